@@ -1,0 +1,47 @@
+#pragma once
+
+#include "SQLiteDatabase.h"
+
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+// The data module: settles a pending question-bank upgrade, opens the bank with
+// its key, proves it with a test write, loads the global parameters and then
+// serves every statement and query of the run.
+class TdmMain final
+{
+public:
+    // Runs DataModuleCreate to completion, failure path included.
+    TdmMain();
+    ~TdmMain();
+    TdmMain(const TdmMain &) = delete;
+    TdmMain &operator=(const TdmMain &) = delete;
+
+    void DataModuleCreate();
+    void DataModuleDestroy();
+
+    // One statement in its own transaction: 0 when committed, -1 when it failed
+    // (the error has been shown and the transaction rolled back).
+    int ExecSQL(const QString &sql);
+    int ExecSQL(const QString &sql, const QVariantList &params);
+    // The whole result of a query, or none when it failed (the error has been shown).
+    std::unique_ptr<TSQLiteTable> OpenSQL(const QString &sql);
+    std::unique_ptr<TSQLiteTable> OpenSQL(const QString &sql, const QVariantList &params);
+
+    void LoadGlobaParam();
+
+    std::unique_ptr<TSQLiteDatabase> SQLiteDB;
+    bool NeedTerminate = false;
+};
+
+// The one data module of the run.
+extern TdmMain *dmMain;
+
+// Files of the upgrade road, relative to the program folder.
+namespace BankFiles {
+inline const QString Bank = QStringLiteral("Data/MedicalDB EN.DB");
+inline const QString Backup = QStringLiteral("Data/MedicalDB EN.DB.BAK");
+inline const QString Download = QStringLiteral("Data/UPGradeDB.BAK");
+inline const QString UserInfo = QStringLiteral("UserInfo.Dat");
+} // namespace BankFiles

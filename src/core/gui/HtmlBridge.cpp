@@ -1,0 +1,149 @@
+#include "HtmlBridge.h"
+
+#include "GlobaUnit.h"
+#include "HtmlView.h"
+#include "VellumError.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QVariantMap>
+#include <QWebEnginePage>
+
+namespace {
+
+// A JavaScript string literal holding the text exactly.
+QString jsString(const QString &text)
+{
+    const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    // "[\"...\"]" -> "\"...\""
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
+}
+
+// Runs a script in the page and waits for its value. The scripts sent here never
+// throw: they report a failure as {error: text}, so an invalid result means the
+// page went away.
+QVariant evaluate(HtmlView *view, const QString &script)
+{
+    QPointer<HtmlView> guard(view);
+    QVariant value;
+    bool done = false;
+    QEventLoop loop;
+    view->page()->runJavaScript(script, [&](const QVariant &result) {
+        value = result;
+        done = true;
+        loop.quit();
+    });
+    if (!done)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!guard)
+        throw VellumError(QStringLiteral("The page was closed while a script was running"));
+    return value;
+}
+
+// Wraps a body so that a script error comes back as {error: message}.
+QString guarded(const QString &body)
+{
+    return QStringLiteral("(function(){try{%1}catch(e){return {error: String(e && e.message ? e.message : e)};}})()").arg(body);
+}
+
+void raiseIfError(const QVariant &result)
+{
+    const QVariantMap map = result.toMap();
+    if (map.contains(QStringLiteral("error")))
+        throw VellumError(map.value(QStringLiteral("error")).toString());
+}
+
+void setElement(HtmlView *view, const QString &id, const QString &property, const QString &value)
+{
+    WBWaitForState(view, HtmlView::Complete);
+    try {
+        const QVariant result = evaluate(view, guarded(QStringLiteral(
+            "var e=document.getElementById(%1);"
+            "if(!e) throw new Error('No element with the id ' + %1);"
+            "e.%2=%3;return {ok:true};").arg(jsString(id), property, jsString(value))));
+        raiseIfError(result);
+    } catch (const VellumError &error) {
+        MsgBox(error.message());
+    }
+}
+
+} // namespace
+
+void WBWaitForState(HtmlView *view, int state)
+{
+    QPointer<HtmlView> guard(view);
+    while (guard && guard->readyState() < state)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+}
+
+void WBLoadHTML(HtmlView *view, const QString &html)
+{
+    if (!view)
+        throw VellumError(QStringLiteral("No HTML view"));
+    // Every line ends with CR LF, the last one included.
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = html.split(lineBreak);
+    if (!lines.isEmpty() && lines.constLast().isEmpty() && html.size() > 0
+        && (html.endsWith(QLatin1Char('\n')) || html.endsWith(QLatin1Char('\r'))))
+        lines.removeLast();
+    QString document;
+    document.reserve(html.size() + lines.size() * 2);
+    for (const QString &line : std::as_const(lines))
+        document += line + QStringLiteral("\r\n");
+    view->loadDocument(document, QUrl::fromLocalFile(ProgramDir()));
+}
+
+void WBSetInnerText(HtmlView *view, const QString &id, const QString &text)
+{
+    setElement(view, id, QStringLiteral("innerText"), text);
+}
+
+void WBSetInnerHTML(HtmlView *view, const QString &id, const QString &html)
+{
+    setElement(view, id, QStringLiteral("innerHTML"), html);
+}
+
+bool WBRunScript(HtmlView *view, const QString &script, QString *result)
+{
+    WBWaitForState(view, HtmlView::Complete);
+    try {
+        // Indirect eval runs the statement in the page's global scope.
+        const QVariant value = evaluate(view, guarded(QStringLiteral(
+            "var v=(0,eval)(%1);return {value: v===undefined||v===null ? '' : String(v)};").arg(jsString(script))));
+        raiseIfError(value);
+        if (result)
+            *result = value.toMap().value(QStringLiteral("value")).toString();
+        return true;
+    } catch (const VellumError &error) {
+        MsgBox(error.message());
+        return false;
+    }
+}
+
+QVariant WBGetScriptVar(HtmlView *view, const QString &name)
+{
+    if (!view)
+        throw VellumError(QStringLiteral("No HTML view"));
+    const QVariant result = evaluate(view, guarded(QStringLiteral(
+        "if(!(%1 in window)) throw new Error('The page has no variable ' + %1);"
+        "return {value: window[%1]};").arg(jsString(name))));
+    raiseIfError(result);
+    return result.toMap().value(QStringLiteral("value"));
+}
+
+void WBSetScriptVar(HtmlView *view, const QString &name, const QVariant &value)
+{
+    if (!view)
+        throw VellumError(QStringLiteral("No HTML view"));
+    QString literal;
+    if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::UInt)
+        literal = QString::number(value.toLongLong());
+    else
+        literal = jsString(value.toString());
+    const QVariant result = evaluate(view, guarded(QStringLiteral("window[%1]=%2;return {ok:true};").arg(jsString(name), literal)));
+    raiseIfError(result);
+}

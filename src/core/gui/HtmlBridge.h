@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+class HtmlView;
+
+// The one road from the program into a page. The calls are synchronous: those
+// that need a finished page wait for it while the user interface keeps processing
+// events (so other handlers, and nested bridge calls, may run inside a wait).
+//
+// Errors: WBSetInnerText, WBSetInnerHTML and WBRunScript show the error with
+// MsgBox and return normally; WBLoadHTML, WBGetScriptVar and WBSetScriptVar
+// raise VellumError to the caller.
+
+// Replaces the view's document with the HTML text. Lines are re-joined with
+// CR LF and a final line break is always present. Does not wait for the load.
+void WBLoadHTML(HtmlView *view, const QString &html);
+
+// Waits until the page is complete, then sets the element's innerText / innerHTML.
+void WBSetInnerText(HtmlView *view, const QString &id, const QString &text);
+void WBSetInnerHTML(HtmlView *view, const QString &id, const QString &html);
+
+// Waits until the page is complete, then runs the statement as JavaScript in the
+// page's global scope. On success the statement's value (as text) is stored in
+// *result when given and true is returned; on error *result is left unchanged.
+bool WBRunScript(HtmlView *view, const QString &script, QString *result = nullptr);
+
+// Reads / writes a global variable of the page (declared with var). No wait.
+QVariant WBGetScriptVar(HtmlView *view, const QString &name);
+void WBSetScriptVar(HtmlView *view, const QString &name, const QVariant &value);
+
+// Waits (processing events) until the view's ready state reaches the given value.
+void WBWaitForState(HtmlView *view, int state);

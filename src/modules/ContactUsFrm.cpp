@@ -1,0 +1,6 @@
+#include "ContactUsFrm.h"
+
+TfrmContactUs::TfrmContactUs(QWidget *parent) : TfrmBaseTab(parent)
+{
+    setObjectName(QStringLiteral("frmContactUs"));
+}

@@ -1,0 +1,6 @@
+#include "ExamGuideFrm.h"
+
+TfrmExamGuide::TfrmExamGuide(QWidget *parent) : TfrmBaseTab(parent)
+{
+    setObjectName(QStringLiteral("frmExamGuide"));
+}

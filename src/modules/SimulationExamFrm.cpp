@@ -1,0 +1,6 @@
+#include "SimulationExamFrm.h"
+
+TfrmSimulationExam::TfrmSimulationExam(QWidget *parent) : TfrmBaseTab(parent)
+{
+    setObjectName(QStringLiteral("frmSimulationExam"));
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "BaseTabFrm.h"
+
+// The simulated-exam module: whole papers, section by section.
+class TfrmSimulationExam : public TfrmBaseTab
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmSimulationExam(QWidget *parent = nullptr);
+};

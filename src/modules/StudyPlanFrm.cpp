@@ -1,0 +1,6 @@
+#include "StudyPlanFrm.h"
+
+TfrmStudyPlan::TfrmStudyPlan(QWidget *parent) : TfrmBaseTab(parent)
+{
+    setObjectName(QStringLiteral("frmStudyPlan"));
+}

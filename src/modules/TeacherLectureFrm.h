@@ -1,0 +1,12 @@
+#pragma once
+
+#include "BaseTabFrm.h"
+
+// The lecture module: a lesson's passage, vocabulary, notes and translation, then its exercises.
+class TfrmTeacher_Lecture : public TfrmBaseTab
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmTeacher_Lecture(QWidget *parent = nullptr);
+};

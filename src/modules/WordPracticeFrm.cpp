@@ -1,0 +1,6 @@
+#include "WordPracticeFrm.h"
+
+TfrmWordPractice::TfrmWordPractice(QWidget *parent) : TfrmBaseTab(parent)
+{
+    setObjectName(QStringLiteral("frmWordPractice"));
+}

@@ -1,0 +1,345 @@
+#include "GlobaUnit.h"
+#include "GuiTestSupport.h"
+#include "HtmlView.h"
+#include "MainDm.h"
+#include "MainFrm.h"
+#include "ProgramSession.h"
+#include "SpecialPracticeFrm.h"
+#include "widgets/GroupBar.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+using GuiTest::js;
+using GuiTest::MessageWindowWatcher;
+using GuiTest::TestProgram;
+using GuiTest::waitFor;
+
+namespace {
+
+// Chapter practice as the first module: one group of four chapters and the
+// review group. Types: 1 single choice, 2 text answer, 3 multiple choice,
+// 4 reading (passages).
+void fillChapterBank(TestProgram &program)
+{
+    program.exec(QStringLiteral("insert into ParamConfig values (1,5,'章节测试','ITEM'),(2,12,'','images/LeftMenu/Item_')"));
+    program.exec(QStringLiteral(
+        "insert into CategoryInfo values (3,0,'3','章节练习',''),(31,3,'1','基础医学',''),(33,3,'2','答错复习',''),"
+        "(311,31,'1','两种题型',''),(312,31,'2','单一题型',''),(313,31,'3','阅读一',''),(314,31,'4','阅读二','')"));
+    program.exec(QStringLiteral(
+        "insert into CategoryType values (1,'单项选择',1),(2,'填空',2),(3,'多项选择',3),(4,'阅读理解',4)"));
+    program.exec(QStringLiteral(
+        "insert into CategoryDetail values (311,1,1001,'','0'),(311,2,1002,'','3'),(312,3,1003,'','2'),"
+        "(313,4,1004,'Passage one: the heart [~p1.jpg] pumps.','1'),(314,4,1005,'Passage two: the lungs.','1')"));
+    const QString question = QStringLiteral(
+        "insert into MedicalInfo (MedicalID, SubCategory, OrderIndex, QuestionText, AnswerCount, A, B, C, D, E, Answer, Prompt) "
+        "values (?,?,?,?,?,?,?,?,?,?,?,?)");
+    const QVariantList rows[] = {
+        {100101, 1001, 1, QStringLiteral("The organ that pumps blood is the ___."), 3, QStringLiteral("heart"),
+         QStringLiteral("liver"), QStringLiteral("kidney"), QVariant(), QVariant(), QStringLiteral("A"), QStringLiteral("心脏")},
+        {100102, 1001, 2, QStringLiteral("Insulin is made in the ___."), 3, QStringLiteral("liver"), QStringLiteral("pancreas"),
+         QStringLiteral("spleen"), QVariant(), QVariant(), QStringLiteral("B"), QStringLiteral("胰腺")},
+        {100103, 1001, 3, QStringLiteral("Which is a bone?"), 5, QStringLiteral("aorta"), QStringLiteral("ileum"),
+         QStringLiteral("femur"), QStringLiteral("retina"), QStringLiteral("cortex"), QStringLiteral("C"), QStringLiteral("股骨")},
+        {100201, 1002, 1, QStringLiteral("The ___ pumps blood."), 0, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+         QStringLiteral("heart"), QStringLiteral("心脏")},
+        {100301, 1003, 1, QStringLiteral("Which are organs of digestion?"), 4, QStringLiteral("stomach"), QStringLiteral("lung"),
+         QStringLiteral("colon"), QStringLiteral("skin"), QVariant(), QStringLiteral("AC"), QString()},
+        {100401, 1004, 1, QStringLiteral("What pumps?"), 2, QStringLiteral("the heart"), QStringLiteral("the lungs"), QVariant(),
+         QVariant(), QVariant(), QStringLiteral("A"), QString()},
+        {100402, 1004, 2, QStringLiteral("Is it a passage?"), 2, QStringLiteral("yes"), QStringLiteral("no"), QVariant(), QVariant(),
+         QVariant(), QStringLiteral("A"), QString()},
+        {100501, 1005, 1, QStringLiteral("What breathes?"), 2, QStringLiteral("the heart"), QStringLiteral("the lungs"), QVariant(),
+         QVariant(), QVariant(), QStringLiteral("B"), QString()},
+    };
+    for (const QVariantList &row : rows)
+        program.exec(question, row);
+}
+
+struct History
+{
+    qint64 yd = -1, cd = -1, ext2 = -1;
+    bool operator==(const History &o) const { return yd == o.yd && cd == o.cd && ext2 == o.ext2; }
+};
+
+History history(qint64 medicalId)
+{
+    const auto rows = dmMain->OpenSQL(
+        QStringLiteral("select YD, CD, Ext2 from MedicalOPHistory where MedicalID=%1").arg(medicalId));
+    if (!rows || rows->eof())
+        return {};
+    return {GetFieldInt(*rows, QStringLiteral("YD")), GetFieldInt(*rows, QStringLiteral("CD")),
+            GetFieldInt(*rows, QStringLiteral("Ext2"))};
+}
+
+char *toString(const History &h)
+{
+    return QTest::toString(QStringLiteral("YD=%1 CD=%2 Ext2=%3").arg(h.yd).arg(h.cd).arg(h.ext2));
+}
+
+} // namespace
+
+class SpecialPracticeTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+
+private slots:
+    void init();
+    void cleanup();
+
+    void chapter_marksAndRecordsHistory();
+    void clearingAndMarkingAgain_addsUp();
+    void switchingWithAnswers_asksFirst();
+    void oneTypeChapter_hidesTypeBarUntilASeveralTypeChapter();
+    void essayChapter_showsThePassage();
+    void review_listsWrongTypesAndFollowsTheHistory();
+    void review_passagesGetAChooser();
+    void hostileResultLists_changeNoRow();
+
+private:
+    HtmlView *view() const { return frame()->view(); }
+    TfrmSpecialPractice *frame() const { return m_session->mainWindow()->SpecialPracticeFrame; }
+    BarGroup *chapters() const { return frame()->groupBar()->groups().at(0); }
+    BarGroup *review() const { return frame()->groupBar()->groups().at(1); }
+    void click(const QString &elementId) const;
+    bool pageHas(const QString &elementId) const;
+    void openChapter(int row);
+    QString markAndReadScore();
+
+    std::unique_ptr<TestProgram> m_program;
+    std::unique_ptr<ProgramSession> m_session;
+    std::unique_ptr<RecordingPrompter> m_prompter;
+};
+
+void SpecialPracticeTest::init()
+{
+    m_program = std::make_unique<TestProgram>();
+    fillChapterBank(*m_program);
+    m_prompter = std::make_unique<RecordingPrompter>();
+    m_session = m_program->start();
+    QVERIFY(frame());
+    QVERIFY(waitFor([this] { return pageHas(QStringLiteral("Div_Question_1_100101")); }));
+}
+
+void SpecialPracticeTest::cleanup()
+{
+    m_session.reset();
+    m_prompter.reset();
+    m_program.reset();
+}
+
+void SpecialPracticeTest::click(const QString &elementId) const
+{
+    QVERIFY2(js(view(), QStringLiteral("(function(){var e=document.getElementById('%1'); if(!e) return false; e.click(); return true;})()")
+                             .arg(elementId))
+                 .toBool(),
+             qPrintable(elementId));
+}
+
+bool SpecialPracticeTest::pageHas(const QString &elementId) const
+{
+    return js(view(), QStringLiteral("!!document.getElementById('%1')").arg(elementId)).toBool();
+}
+
+void SpecialPracticeTest::openChapter(int row)
+{
+    BarItem *item = chapters()->item(row);
+    item->OnClick(item);
+}
+
+QString SpecialPracticeTest::markAndReadScore()
+{
+    MessageWindowWatcher watcher;
+    frame()->findChild<QPushButton *>(QStringLiteral("bbtnShowMark"))->click();
+    if (watcher.seen.isEmpty())
+        return QString();
+    return watcher.seen.last().caption + QLatin1Char('\n') + watcher.seen.last().html;
+}
+
+void SpecialPracticeTest::chapter_marksAndRecordsHistory()
+{
+    // Showing the chapter seeded the history of its sets.
+    QCOMPARE(history(100101), (History{0, 0, 0}));
+    QCOMPARE(history(100201), (History{0, 0, 0}));
+    QCOMPARE(history(100301), History{}); // another chapter, not shown yet
+    QVERIFY(pageHas(QStringLiteral("Question_Radio_1_100103_E"))); // options up to E
+
+    click(QStringLiteral("Question_Radio_1_100101_A")); // right
+    click(QStringLiteral("Question_Radio_1_100102_A")); // wrong
+    js(view(), QStringLiteral("ChangeCatagoryDiv('2')"));
+    js(view(), QStringLiteral("(function(){var e=document.getElementById('Question_Text_2_100201'); e.value=' Heart ';"
+                              "OnTextChange(e); e.dispatchEvent(new Event('input',{bubbles:true}));})()"));
+    QCOMPARE(js(view(), QStringLiteral("IsAnswered")).toInt(), 1);
+
+    const QString score = markAndReadScore();
+    QVERIFY2(score.startsWith(QStringLiteral("批阅试卷结果\n")), qPrintable(score));
+    QVERIFY2(score.contains(QStringLiteral("<td>单项选择</td>    <td>3</td>    <td>1</td>    <td>3</td>    <td>1</td>    <td>33.33%</td>")),
+             qPrintable(score));
+    QVERIFY(score.contains(QStringLiteral("<td>填空</td>    <td>1</td>    <td>1</td>")));
+    QVERIFY(score.contains(QStringLiteral("<td>合计</td>    <td>4</td>    <td>2</td>    <td>4</td>    <td>2</td>    <td>50.00%</td>")));
+
+    QCOMPARE(history(100101), (History{1, 0, 1}));
+    QCOMPARE(history(100102), (History{0, 1, 2}));
+    QCOMPARE(history(100103), (History{0, 0, 0})); // unanswered: neither right nor wrong
+    QCOMPARE(history(100201), (History{1, 0, 1}));
+    QVERIFY(frame()->Marked);
+    QCOMPARE(frame()->findChild<QPushButton *>(QStringLiteral("bbtnShowMark"))->text(), QStringLiteral("重新答题"));
+    QVERIFY(frame()->AnswersShown);
+}
+
+void SpecialPracticeTest::clearingAndMarkingAgain_addsUp()
+{
+    {
+        // Nothing answered: a notice, nothing else changes.
+        const QString notice = markAndReadScore();
+        QVERIFY(notice.contains(QStringLiteral("还没有开始答题，不需要批阅!")));
+        QVERIFY(notice.startsWith(QStringLiteral("系统提示")));
+        QVERIFY(!frame()->Marked);
+    }
+    click(QStringLiteral("Question_Radio_1_100102_A"));
+    QVERIFY(!markAndReadScore().isEmpty());
+    QCOMPARE(history(100102), (History{0, 1, 2}));
+
+    frame()->findChild<QPushButton *>(QStringLiteral("bbtnShowMark"))->click(); // clear
+    QVERIFY(!frame()->Marked);
+    QCOMPARE(frame()->findChild<QPushButton *>(QStringLiteral("bbtnShowMark"))->text(), QStringLiteral("批阅试卷"));
+    QVERIFY(!frame()->AnswersShown);
+    QCOMPARE(history(100102), (History{0, 1, 2})); // clearing leaves the history alone
+
+    click(QStringLiteral("Question_Radio_1_100102_B"));
+    QVERIFY(!markAndReadScore().isEmpty());
+    QCOMPARE(history(100102), (History{1, 1, 1}));
+}
+
+void SpecialPracticeTest::switchingWithAnswers_asksFirst()
+{
+    click(QStringLiteral("Question_Radio_1_100101_A"));
+    BarItem *first = chapters()->item(0);
+    BarItem *second = chapters()->item(1);
+    m_prompter->answers = {false};
+    second->OnClick(second);
+    QCOMPARE(m_prompter->questions, QStringList{QStringLiteral("切换章节清除当前的答题，是否继续？")});
+    QCOMPARE(frame()->CurrentItem, first);
+    QCOMPARE(chapters()->itemList()->currentItem(), first);
+    QVERIFY(pageHas(QStringLiteral("Div_Question_1_100101")));
+
+    m_prompter->answers = {true};
+    second->OnClick(second);
+    QCOMPARE(frame()->CurrentItem, second);
+    QVERIFY(waitFor([this] { return pageHas(QStringLiteral("Div_Question_3_100301")); }));
+    QCOMPARE(js(view(), QStringLiteral("IsAnswered")).toInt(), 0);
+}
+
+void SpecialPracticeTest::oneTypeChapter_hidesTypeBarUntilASeveralTypeChapter()
+{
+    const QString barVisible = QStringLiteral("getComputedStyle(document.getElementById('div_CatagoryType')).display != 'none'");
+    QVERIFY(js(view(), barVisible).toBool());
+    openChapter(1);
+    QVERIFY(pageHas(QStringLiteral("Div_Question_3_100301")));
+    QVERIFY(!js(view(), barVisible).toBool());
+    openChapter(0);
+    QVERIFY(pageHas(QStringLiteral("Div_Question_1_100101")));
+    QVERIFY(js(view(), barVisible).toBool());
+}
+
+void SpecialPracticeTest::essayChapter_showsThePassage()
+{
+    openChapter(2);
+    const QString essay = js(view(), QStringLiteral("document.getElementById('div_Essay').innerHTML")).toString();
+    QVERIFY2(essay.contains(QStringLiteral("Passage one")), qPrintable(essay));
+    QVERIFY(essay.contains(QStringLiteral("images/Test%20Images/p1.jpg")) || essay.contains(QStringLiteral("images/Test Images/p1.jpg")));
+    openChapter(0);
+    QCOMPARE(js(view(), QStringLiteral("document.getElementById('div_Essay').innerHTML")).toString(), QString());
+}
+
+void SpecialPracticeTest::review_listsWrongTypesAndFollowsTheHistory()
+{
+    click(QStringLiteral("Question_Radio_1_100101_B")); // wrong
+    click(QStringLiteral("Question_Radio_1_100102_A")); // wrong
+    QVERIFY(!markAndReadScore().isEmpty());
+
+    review()->captionButton()->click();
+    QCOMPARE(review()->itemCount(), 1);
+    BarItem *reviewItem = review()->item(0);
+    QCOMPARE(reviewItem->Caption(), QStringLiteral("单项选择"));
+    QCOMPARE(reviewItem->Tag, 1);
+    // The page still holds marked answers: the question box comes first.
+    m_prompter->answers = {true};
+    reviewItem->OnClick(reviewItem);
+    QCOMPARE(frame()->CurrentItem, reviewItem);
+    QVERIFY(waitFor([this] { return pageHas(QStringLiteral("Div_Question_1_100102")); }));
+    QVERIFY(pageHas(QStringLiteral("Div_Question_1_100101")));
+    QVERIFY(!pageHas(QStringLiteral("Div_Question_1_100103"))); // never answered wrongly
+    QCOMPARE(js(view(), QStringLiteral("document.getElementById('Question_SubCategoryID_1').value")).toString(), QStringLiteral("-1"));
+
+    // Answer both right in the review and mark: the type leaves the list at the next opening.
+    click(QStringLiteral("Question_Radio_1_100101_A"));
+    click(QStringLiteral("Question_Radio_1_100102_B"));
+    QVERIFY(markAndReadScore().contains(QStringLiteral("100.00%")));
+    QCOMPARE(history(100101), (History{1, 1, 1}));
+    QCOMPARE(history(100102), (History{1, 1, 1}));
+    QCOMPARE(review()->itemCount(), 1); // unchanged until reopened
+
+    chapters()->captionButton()->click();
+    review()->captionButton()->click();
+    QCOMPARE(review()->itemCount(), 0);
+    QVERIFY(!frame()->CurrentItem || !review()->contains(frame()->CurrentItem));
+}
+
+void SpecialPracticeTest::review_passagesGetAChooser()
+{
+    for (int row : {2, 3}) {
+        openChapter(row);
+        const QString wrong = row == 2 ? QStringLiteral("Question_Radio_4_100401_B") : QStringLiteral("Question_Radio_4_100501_A");
+        QVERIFY(waitFor([this, wrong] { return pageHas(wrong); }));
+        click(wrong);
+        QVERIFY(!markAndReadScore().isEmpty());
+        m_prompter->answers = {true};
+    }
+    review()->captionButton()->click();
+    QCOMPARE(review()->itemCount(), 1);
+    BarItem *reading = review()->item(0);
+    m_prompter->answers = {true};
+    reading->OnClick(reading);
+    QVERIFY(waitFor([this] { return pageHas(QStringLiteral("ComBox_Select_4")); }));
+    const QString buttons = js(view(), QStringLiteral("document.getElementById('div_CatagoryType_btns').innerHTML")).toString();
+    QVERIFY2(buttons.contains(QStringLiteral("本章共有2篇短文，请选择")), qPrintable(buttons));
+    QVERIFY(buttons.contains(QStringLiteral("第1篇")) && buttons.contains(QStringLiteral("第2篇")));
+    // Passages show all their questions, numbered from 1 in each passage.
+    QVERIFY(pageHas(QStringLiteral("Div_Question_4_100402")));
+    QVERIFY(pageHas(QStringLiteral("div_Catagory_4_1004")) && pageHas(QStringLiteral("div_Catagory_4_1005")));
+    QCOMPARE(js(view(), QStringLiteral("document.getElementById('Question_HasChild_4').value")).toString(), QStringLiteral("1"));
+    const QString essays = js(view(), QStringLiteral("document.getElementById('div_Essay').innerHTML")).toString();
+    QVERIFY(essays.contains(QStringLiteral("Passage one")) && essays.contains(QStringLiteral("Passage two")));
+
+    // Marking in the review records each passage's questions under their own set.
+    js(view(), QStringLiteral("SelectCombox(document.getElementById('ComBox_Select_4'))"));
+    click(QStringLiteral("Question_Radio_4_100401_A"));
+    QVERIFY(!markAndReadScore().isEmpty());
+    QCOMPARE(history(100401), (History{1, 1, 1}));
+}
+
+void SpecialPracticeTest::hostileResultLists_changeNoRow()
+{
+    click(QStringLiteral("Question_Radio_1_100101_A"));
+    // A page whose marking hands back lists that try to widen the statements.
+    js(view(), QStringLiteral(
+                   "MarkingExamination = function(){ MarkResult='x:1:1|';"
+                   " RigthList='1001:100101) or (1=1|1001:100101,abc|1 or 1=1:100102|1001:100101|';"
+                   " WrongList='1001:100102) or (1=1|1001:-1|1001:-1|1001:-1|'; }"));
+    QVERIFY(!markAndReadScore().isEmpty());
+    QCOMPARE(history(100101), (History{1, 0, 1})); // only the well-formed entry
+    QCOMPARE(history(100102), (History{0, 0, 0}));
+    QCOMPARE(history(100103), (History{0, 0, 0}));
+    QCOMPARE(history(100201), (History{0, 0, 0}));
+    QVERIFY(TestSupport::readText(m_program->path(QStringLiteral("log/")
+                                                  + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log")))
+                .contains(QStringLiteral("100101) or (1=1")));
+}
+
+QTEST_MAIN(SpecialPracticeTest)
+#include "tst_specialpractice.moc"

@@ -1,0 +1,157 @@
+#include "ShowMessageFrm.h"
+
+#include "GlobaUnit.h"
+#include "HtmlBridge.h"
+#include "HtmlView.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+TfrmShowMessage *frmShowMessage = nullptr;
+
+namespace {
+
+const QString MessageElement = QStringLiteral("DIV_Message");
+
+// Drops right-button presses aimed at the message view (or the engine's inner
+// widgets below it), so that neither the view nor the page reacts to them. The
+// rest of the dialog, the close button included, gets them as usual.
+class RightClickFilter final : public QObject
+{
+public:
+    RightClickFilter(QWidget *view, QObject *parent) : QObject(parent), m_view(view)
+    {
+        setObjectName(QStringLiteral("aplctnvnts1"));
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        if (static_cast<QMouseEvent *>(event)->button() != Qt::RightButton)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        return widget && (widget == m_view || m_view->isAncestorOf(widget));
+    }
+
+private:
+    QWidget *m_view;
+};
+
+} // namespace
+
+TfrmShowMessage::TfrmShowMessage(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmShowMessage"));
+    setWindowTitle(QStringLiteral("frmShowMessage"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(504, 276);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *rzpnl1 = new QFrame(this);
+    rzpnl1->setObjectName(QStringLiteral("rzpnl1"));
+    outer->addWidget(rzpnl1);
+
+    auto *column = new QVBoxLayout(rzpnl1);
+    column->setContentsMargins(6, 6, 6, 0);
+    column->setSpacing(0);
+    wbMessageContainer = new HtmlView(rzpnl1);
+    wbMessageContainer->setObjectName(QStringLiteral("wbMessageContainer"));
+    column->addWidget(wbMessageContainer, 1);
+
+    auto *panlButtom = new QWidget(rzpnl1);
+    panlButtom->setObjectName(QStringLiteral("panlButtom"));
+    panlButtom->setFixedHeight(41);
+    panlButtom->setAttribute(Qt::WA_TranslucentBackground);
+    auto *buttons = new QHBoxLayout(panlButtom);
+    buttons->setContentsMargins(0, 0, 8, 0);
+    buttons->addStretch();
+    bbtnFinish = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("关闭"), panlButtom);
+    bbtnFinish->setObjectName(QStringLiteral("bbtnFinish"));
+    bbtnFinish->setDefault(true); // Enter closes; Esc closes as in every dialog
+    bbtnFinish->setMinimumSize(88, 27);
+    bbtnFinish->setCursor(Qt::PointingHandCursor);
+    buttons->addWidget(bbtnFinish);
+    column->addWidget(panlButtom);
+
+    setStyleSheet(QStringLiteral(
+        "QFrame#rzpnl1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #d6e3f3, stop:1 #ffffff); }"
+        "QWidget#panlButtom { background: transparent; }"
+        "QPushButton#bbtnFinish { border: 1px solid #9db4d3; border-radius: 4px; padding: 3px 14px;"
+        "  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #e4ecf7); }"
+        "QPushButton#bbtnFinish:hover { border-color: #4f7fbf; background: #eef4fc; }"
+        "QPushButton#bbtnFinish:pressed { background: #d3e1f3; }"));
+
+    connect(bbtnFinish, &QPushButton::clicked, this, &TfrmShowMessage::bbtnFinishClick);
+    connect(wbMessageContainer, &HtmlView::documentComplete, this, &TfrmShowMessage::wbMessageContainerDocumentComplete);
+    new RightClickFilter(wbMessageContainer, this);
+
+    FormCreate();
+}
+
+void TfrmShowMessage::FormCreate()
+{
+    // Start loading at once so that the first message does not wait for the page.
+    wbMessageContainer->Navigate(
+        QUrl::fromLocalFile(ProgramDir() + QStringLiteral("images/Template/Template_ShowMessage.html")));
+    IsLoading = true;
+}
+
+void TfrmShowMessage::wbMessageContainerDocumentComplete()
+{
+    IsLoading = false;
+    // A message given while the page was loading goes in now, always as HTML.
+    PutMessageHtml();
+}
+
+void TfrmShowMessage::ShowHtmlMessage(quint8 kind, const QString &content, int mode)
+{
+    MessageKind = kind;
+    MessageText = content;
+    UpdateCaption();
+    if (mode == 1)
+        PutMessageHtml();
+    else
+        PutMessageText();
+    if (QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    exec();
+}
+
+void TfrmShowMessage::bbtnFinishClick()
+{
+    close(); // hides the dialog and ends the modal call, like the close box
+}
+
+void TfrmShowMessage::UpdateCaption()
+{
+    switch (MessageKind) {
+    case SystemNotice: setWindowTitle(QStringLiteral("系统提示")); break;
+    case WordLookup: setWindowTitle(QStringLiteral("单词搜索")); break;
+    case MarkingResult: setWindowTitle(QStringLiteral("批阅试卷结果")); break;
+    default: break; // an unknown kind keeps the caption it has
+    }
+}
+
+void TfrmShowMessage::PutMessageHtml()
+{
+    if (!IsLoading)
+        WBSetInnerHTML(wbMessageContainer, MessageElement, MessageText);
+}
+
+void TfrmShowMessage::PutMessageText()
+{
+    if (!IsLoading)
+        WBSetInnerText(wbMessageContainer, MessageElement, MessageText);
+}

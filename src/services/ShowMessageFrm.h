@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+
+class HtmlView;
+class QPushButton;
+
+// The modal window that shows a notice, a word entry or a score table as HTML.
+// It is created once at start, starts loading its page at once, and is reused,
+// hidden between messages, for the whole run.
+class TfrmShowMessage final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum Kind : quint8 { SystemNotice = 1, WordLookup = 2, MarkingResult = 3 };
+
+    explicit TfrmShowMessage(QWidget *parent = nullptr);
+
+    // Puts the content into the page (as HTML when mode is 1, else as text), sets
+    // the caption of the kind and shows the window modally; returns once closed.
+    void ShowHtmlMessage(quint8 kind, const QString &content, int mode);
+
+    HtmlView *view() const { return wbMessageContainer; }
+    bool isLoading() const { return IsLoading; }
+
+private:
+    void FormCreate();
+    void wbMessageContainerDocumentComplete();
+    void bbtnFinishClick();
+    void UpdateCaption();
+    void PutMessageHtml();
+    void PutMessageText();
+
+    HtmlView *wbMessageContainer = nullptr;
+    QPushButton *bbtnFinish = nullptr;
+
+    bool IsLoading = false;
+    quint8 MessageKind = 0;
+    QString MessageText;
+};
+
+// The one message window of the run (created by the program entry).
+extern TfrmShowMessage *frmShowMessage;

@@ -1,0 +1,287 @@
+// The message window with the real web engine, headless. The modal dialog is
+// closed from a timer that first inspects the page.
+
+#include "GlobaUnit.h"
+#include "HtmlBridge.h"
+#include "HtmlView.h"
+#include "ShowMessageFrm.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+using TestSupport::ProgramFolder;
+
+namespace {
+
+const QByteArray TemplatePage = QByteArrayLiteral(
+    "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\"></head><body>"
+    "<div id=\"DIV_Message\"></div>"
+    "<script>var downs = '';"
+    "document.addEventListener('mousedown', function (e) { downs += e.button + ','; });"
+    "document.addEventListener('contextmenu', function () { downs += 'menu,'; });</script>"
+    "</body></html>");
+
+void writeTemplate(const ProgramFolder &folder)
+{
+    const QString path = folder.path(QStringLiteral("images/Template/Template_ShowMessage.html"));
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(TemplatePage);
+}
+
+QString eval(HtmlView *view, const QString &script)
+{
+    QString result = QStringLiteral("<failed>");
+    WBRunScript(view, script, &result);
+    return result;
+}
+
+struct Seen
+{
+    bool visible = false;
+    bool modal = false;
+    QString caption;
+    QString html;
+    QString text;
+    int children = -1;
+};
+
+// Shows a message; while the dialog is open, waits for its page, records what it
+// shows and closes it with 'close' (a click on 关闭 by default).
+Seen showAndClose(TfrmShowMessage &dialog, quint8 kind, const QString &content, int mode,
+                  std::function<void(TfrmShowMessage &)> close = {})
+{
+    Seen seen;
+    QTimer::singleShot(0, &dialog, [&] {
+        seen.visible = dialog.isVisible();
+        seen.modal = dialog.isModal() || QApplication::activeModalWidget() == &dialog;
+        WBWaitForState(dialog.view(), HtmlView::Complete);
+        seen.caption = dialog.windowTitle();
+        const QString element = QStringLiteral("document.getElementById('DIV_Message')");
+        seen.html = eval(dialog.view(), element + QStringLiteral(".innerHTML"));
+        seen.text = eval(dialog.view(), element + QStringLiteral(".textContent"));
+        seen.children = eval(dialog.view(), element + QStringLiteral(".children.length")).toInt();
+        if (close)
+            close(dialog);
+        else
+            dialog.findChild<QPushButton *>(QStringLiteral("bbtnFinish"))->click();
+    });
+    dialog.ShowHtmlMessage(kind, content, mode);
+    return seen;
+}
+
+} // namespace
+
+class ShowMessageTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+
+private slots:
+    void init()
+    {
+        GlobaParam = RDGlobaParam{};
+        m_folder.reset(new ProgramFolder);
+        writeTemplate(*m_folder);
+    }
+
+    void dialogLayoutAndTemplate();
+    void messageGivenWhileLoadingAppearsAsHtmlOnceComplete();
+    void secondMessageReplacesFirstAndSetsCaption();
+    void captionFollowsKind_data();
+    void captionFollowsKind();
+    void modeOtherThanOneShowsTextLiterally();
+    void everyWayOfClosingReturnsToCaller_data();
+    void everyWayOfClosingReturnsToCaller();
+    void missingTemplateReportsElementAccessAndStillOpens();
+    void rightClickNeverReachesThePage();
+
+private:
+    std::unique_ptr<ProgramFolder> m_folder;
+};
+
+void ShowMessageTest::dialogLayoutAndTemplate()
+{
+    RecordingPrompter prompter;
+    TfrmShowMessage dialog;
+    QVERIFY(dialog.isLoading());
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("frmShowMessage"));
+    QCOMPARE(dialog.size(), QSize(504, 276));
+    QCOMPARE(dialog.view()->objectName(), QStringLiteral("wbMessageContainer"));
+    QCOMPARE(dialog.view()->url(),
+             QUrl::fromLocalFile(ProgramDir() + QStringLiteral("images/Template/Template_ShowMessage.html")));
+    QCOMPARE(dialog.view()->contextMenuPolicy(), Qt::NoContextMenu);
+    auto *button = dialog.findChild<QPushButton *>(QStringLiteral("bbtnFinish"));
+    QVERIFY(button);
+    QCOMPARE(button->text(), QStringLiteral("关闭"));
+    QVERIFY(button->isDefault());
+    QVERIFY(dialog.findChild<QWidget *>(QStringLiteral("panlButtom")));
+    QVERIFY(dialog.findChild<QWidget *>(QStringLiteral("rzpnl1")));
+    QCOMPARE(dialog.findChild<QWidget *>(QStringLiteral("panlButtom"))->height(), 41);
+    WBWaitForState(dialog.view(), HtmlView::Complete);
+    QVERIFY(!dialog.isLoading());
+    QVERIFY(prompter.messages.isEmpty());
+}
+
+void ShowMessageTest::messageGivenWhileLoadingAppearsAsHtmlOnceComplete()
+{
+    RecordingPrompter prompter;
+    TfrmShowMessage dialog;
+    QVERIFY(dialog.isLoading());
+    const Seen seen = showAndClose(dialog, 1, QStringLiteral("<b id=\"m\">请先选择题目</b>"), 1);
+    QVERIFY(seen.visible);
+    QVERIFY(seen.modal);
+    QCOMPARE(seen.caption, QStringLiteral("系统提示"));
+    QCOMPARE(seen.html, QStringLiteral("<b id=\"m\">请先选择题目</b>"));
+    QCOMPARE(seen.children, 1);
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(prompter.messages.isEmpty());
+}
+
+void ShowMessageTest::secondMessageReplacesFirstAndSetsCaption()
+{
+    RecordingPrompter prompter;
+    TfrmShowMessage dialog;
+    WBWaitForState(dialog.view(), HtmlView::Complete);
+    const Seen first = showAndClose(dialog, 1, QStringLiteral("<p>第一条</p><p>more</p>"), 1);
+    const Seen second = showAndClose(dialog, 2, QStringLiteral("<i>heart 心脏</i>"), 1);
+    QCOMPARE(first.caption, QStringLiteral("系统提示"));
+    QCOMPARE(first.html, QStringLiteral("<p>第一条</p><p>more</p>"));
+    QCOMPARE(second.caption, QStringLiteral("单词搜索"));
+    QCOMPARE(second.html, QStringLiteral("<i>heart 心脏</i>"));
+    QVERIFY(prompter.messages.isEmpty());
+}
+
+void ShowMessageTest::captionFollowsKind_data()
+{
+    QTest::addColumn<int>("firstKind");
+    QTest::addColumn<int>("secondKind");
+    QTest::addColumn<QString>("firstCaption");
+    QTest::addColumn<QString>("secondCaption");
+    QTest::newRow("kind 3 after kind 1") << 1 << 3 << "系统提示" << "批阅试卷结果";
+    QTest::newRow("kind 1 after kind 3") << 3 << 1 << "批阅试卷结果" << "系统提示";
+    QTest::newRow("unknown kind keeps caption") << 3 << 9 << "批阅试卷结果" << "批阅试卷结果";
+    QTest::newRow("kind 0 keeps caption") << 2 << 0 << "单词搜索" << "单词搜索";
+    QTest::newRow("unknown kind first keeps design caption") << 4 << 2 << "frmShowMessage" << "单词搜索";
+}
+
+void ShowMessageTest::captionFollowsKind()
+{
+    QFETCH(int, firstKind);
+    QFETCH(int, secondKind);
+    QFETCH(QString, firstCaption);
+    QFETCH(QString, secondCaption);
+    RecordingPrompter prompter;
+    TfrmShowMessage dialog;
+    QCOMPARE(showAndClose(dialog, quint8(firstKind), QStringLiteral("<table><tr><td>80%</td></tr></table>"), 1).caption,
+             firstCaption);
+    const Seen second = showAndClose(dialog, quint8(secondKind), QStringLiteral("second"), 1);
+    QCOMPARE(second.caption, secondCaption);
+    QCOMPARE(second.html, QStringLiteral("second"));
+}
+
+void ShowMessageTest::modeOtherThanOneShowsTextLiterally()
+{
+    RecordingPrompter prompter;
+    TfrmShowMessage dialog;
+    WBWaitForState(dialog.view(), HtmlView::Complete);
+    for (int mode : {0, 2, -1}) {
+        const Seen seen = showAndClose(dialog, 1, QStringLiteral("<b>不是标记</b> & more"), mode);
+        QCOMPARE(seen.text, QStringLiteral("<b>不是标记</b> & more"));
+        QCOMPARE(seen.children, 0);
+    }
+    QVERIFY(prompter.messages.isEmpty());
+}
+
+void ShowMessageTest::everyWayOfClosingReturnsToCaller_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::newRow("关闭 button") << 0;
+    QTest::newRow("close box") << 1;
+    QTest::newRow("Esc") << 2;
+    QTest::newRow("Enter") << 3;
+}
+
+void ShowMessageTest::everyWayOfClosingReturnsToCaller()
+{
+    QFETCH(int, way);
+    RecordingPrompter prompter;
+    TfrmShowMessage dialog;
+    for (int round = 0; round < 2; ++round) { // the window is reused after closing
+        const Seen seen = showAndClose(dialog, 3, QStringLiteral("<p>%1</p>").arg(round), 1, [way](TfrmShowMessage &d) {
+            switch (way) {
+            case 0: d.findChild<QPushButton *>(QStringLiteral("bbtnFinish"))->click(); break;
+            case 1: d.close(); break;
+            case 2: QTest::keyClick(&d, Qt::Key_Escape); break;
+            default: QTest::keyClick(&d, Qt::Key_Return); break;
+            }
+        });
+        QVERIFY(seen.visible);
+        QCOMPARE(seen.html, QStringLiteral("<p>%1</p>").arg(round));
+        QVERIFY(!dialog.isVisible());
+    }
+    QVERIFY(prompter.messages.isEmpty());
+}
+
+void ShowMessageTest::missingTemplateReportsElementAccessAndStillOpens()
+{
+    QVERIFY(QFile::remove(m_folder->path(QStringLiteral("images/Template/Template_ShowMessage.html"))));
+    RecordingPrompter prompter;
+    GlobaParam.AppTitle = QStringLiteral("医学英语");
+    TfrmShowMessage dialog;
+    WBWaitForState(dialog.view(), HtmlView::Complete);
+    // The document-complete handler already tried to put the (empty) content in.
+    QCOMPARE(prompter.messages.size(), 1);
+
+    const Seen seen = showAndClose(dialog, 1, QStringLiteral("<b>lost</b>"), 1);
+    QVERIFY(seen.visible);
+    QCOMPARE(seen.caption, QStringLiteral("系统提示"));
+    QCOMPARE(prompter.messages.size(), 2);
+    for (const auto &m : std::as_const(prompter.messages)) {
+        QCOMPARE(m.first, QStringLiteral("医学英语"));
+        QVERIFY2(m.second.contains(QStringLiteral("DIV_Message")), qPrintable(m.second));
+    }
+    const Seen text = showAndClose(dialog, 1, QStringLiteral("plain"), 0);
+    QVERIFY(text.visible);
+    QCOMPARE(prompter.messages.size(), 3);
+}
+
+void ShowMessageTest::rightClickNeverReachesThePage()
+{
+    RecordingPrompter prompter;
+    TfrmShowMessage dialog;
+    QString downs;
+    QTimer::singleShot(0, &dialog, [&] {
+        WBWaitForState(dialog.view(), HtmlView::Complete);
+        QWidget *inner = dialog.view()->focusProxy();
+        QVERIFY(inner);
+        const QPoint at(40, 40);
+        QTest::mouseClick(inner, Qt::RightButton, {}, at);
+        QTest::mouseDClick(inner, Qt::RightButton, {}, at);
+        QTest::mouseClick(inner, Qt::LeftButton, {}, at);
+        // The left click proves input arrives; give the engine time to deliver it.
+        for (int i = 0; i < 100 && !eval(dialog.view(), QStringLiteral("downs")).contains(QLatin1Char('0')); ++i)
+            QTest::qWait(20);
+        QTest::qWait(100);
+        downs = eval(dialog.view(), QStringLiteral("downs"));
+        // A right click elsewhere in the dialog behaves as usual.
+        auto *button = dialog.findChild<QPushButton *>(QStringLiteral("bbtnFinish"));
+        QTest::mouseClick(button, Qt::RightButton);
+        QVERIFY(dialog.isVisible());
+        button->click();
+    });
+    dialog.ShowHtmlMessage(1, QStringLiteral("<p style=\"height:200px\">右键</p>"), 1);
+    QCOMPARE(downs, QStringLiteral("0,"));
+    QVERIFY(prompter.messages.isEmpty());
+}
+
+QTEST_MAIN(ShowMessageTest)
+#include "tst_showmessage.moc"

@@ -1,0 +1,606 @@
+#include "BaseTabFrm.h"
+
+#include "GlobaUnit.h"
+#include "HtmlBridge.h"
+#include "HtmlView.h"
+#include "MainDm.h"
+#include "MarkingHistory.h"
+#include "QuestionMarkup.h"
+#include "ShowMessageFrm.h"
+#include "VellumError.h"
+#include "widgets/GroupBar.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString SearchPlaceholder = QStringLiteral("请输入单词");
+
+// Shows the busy cursor for the lifetime of the guard, also when an error escapes.
+class BusyCursor
+{
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QString categoryQuery(qint64 pid)
+{
+    return QStringLiteral("select * from CategoryInfo where pid=") + QString::number(pid)
+           + QStringLiteral(" order by CategoryID asc");
+}
+
+} // namespace
+
+TfrmBaseTab::TfrmBaseTab(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmBaseTab"));
+    auto *root = new QHBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    // Left: the side bar of groups, with the word lookup (or finish/redo) below it.
+    rsplBaseMain = new QWidget(this);
+    rsplBaseMain->setObjectName(QStringLiteral("rsplBaseMain"));
+    rsplBaseMain->setFixedWidth(203);
+    auto *left = new QVBoxLayout(rsplBaseMain);
+    left->setContentsMargins(0, 0, 3, 0);
+    left->setSpacing(0);
+    grbrLeft = new GroupBar(rsplBaseMain);
+    grbrLeft->setObjectName(QStringLiteral("grbrLeft"));
+    grbrLeft->setAccessibleName(QStringLiteral("章节列表"));
+    grbrLeft->setImageLists(&ilLeftMenu, &ilSmallImage);
+    left->addWidget(grbrLeft, 1);
+
+    pnelLeftButtom = new QWidget(rsplBaseMain);
+    pnelLeftButtom->setObjectName(QStringLiteral("pnelLeftButtom"));
+    pnelLeftButtom->setFixedHeight(114);
+    pnelLeftButtom->setAttribute(Qt::WA_StyledBackground);
+    pnelLeftButtom->setStyleSheet(QStringLiteral(
+        "#pnelLeftButtom { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #eef3f9, stop:1 #d6e2ef);"
+        " border-top: 1px solid #b8c8da; }"));
+    auto *bottom = new QVBoxLayout(pnelLeftButtom);
+    bottom->setContentsMargins(10, 12, 10, 12);
+    bottom->setSpacing(8);
+    auto *lookupTitle = new QLabel(QStringLiteral("单词检索"), pnelLeftButtom);
+    lookupTitle->setStyleSheet(QStringLiteral("color:#1f3b5c; font-weight:bold;"));
+    bottom->addWidget(lookupTitle);
+    auto *searchRow = new QHBoxLayout;
+    edtSearch = new QLineEdit(SearchPlaceholder, pnelLeftButtom);
+    edtSearch->setObjectName(QStringLiteral("edtSearch"));
+    edtSearch->setAlignment(Qt::AlignCenter);
+    edtSearch->setAccessibleName(QStringLiteral("查询单词"));
+    edtSearch->setAccessibleDescription(QStringLiteral("输入英文单词后按回车查询"));
+    edtSearch->installEventFilter(this);
+    searchRow->addWidget(edtSearch, 1);
+    bbtnSearch = new QToolButton(pnelLeftButtom);
+    bbtnSearch->setObjectName(QStringLiteral("bbtnSearch"));
+    bbtnSearch->setText(QStringLiteral("查询"));
+    bbtnSearch->setToolTip(QStringLiteral("查询单词"));
+    bbtnSearch->setAccessibleName(QStringLiteral("查询单词"));
+    bbtnSearch->setCursor(Qt::PointingHandCursor);
+    searchRow->addWidget(bbtnSearch);
+    bottom->addLayout(searchRow);
+    auto *finishRow = new QHBoxLayout;
+    bbtnFinish = new QPushButton(QStringLiteral("完成"), pnelLeftButtom);
+    bbtnFinish->setObjectName(QStringLiteral("bbtnFinish"));
+    bbtnFinish->setAccessibleName(QStringLiteral("标记为完成"));
+    bbtnRedo = new QPushButton(QStringLiteral("未完成"), pnelLeftButtom);
+    bbtnRedo->setObjectName(QStringLiteral("bbtnRedo"));
+    bbtnRedo->setAccessibleName(QStringLiteral("标记为未完成"));
+    finishRow->addWidget(bbtnFinish);
+    finishRow->addWidget(bbtnRedo);
+    bottom->addLayout(finishRow);
+    bottom->addStretch(1);
+    left->addWidget(pnelLeftButtom);
+    root->addWidget(rsplBaseMain);
+
+    // Right: the title bar above the page.
+    auto *right = new QVBoxLayout;
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(0);
+    pnelRigthTop = new QWidget(this);
+    pnelRigthTop->setObjectName(QStringLiteral("pnelRigthTop"));
+    pnelRigthTop->setFixedHeight(30);
+    imgTopTitle = new QLabel(pnelRigthTop);
+    imgTopTitle->setObjectName(QStringLiteral("imgTopTitle"));
+    imgTopTitle->setScaledContents(true);
+    imgTopTitle->lower();
+    pnelRigthTop->installEventFilter(this);
+    auto *titleRow = new QHBoxLayout(pnelRigthTop);
+    titleRow->setContentsMargins(12, 0, 6, 0);
+    panlTopTitle = new QLabel(QStringLiteral("Right Top Title"), pnelRigthTop);
+    panlTopTitle->setObjectName(QStringLiteral("panlTopTitle"));
+    panlTopTitle->setStyleSheet(QStringLiteral("color:#ffffff; font-weight:bold; font-size:14px; background:transparent;"));
+    panlTopTitle->setAccessibleName(QStringLiteral("标题"));
+    titleRow->addWidget(panlTopTitle, 1);
+    panlShowToolBtns = new QWidget(pnelRigthTop);
+    panlShowToolBtns->setObjectName(QStringLiteral("panlShowToolBtns"));
+    panlShowToolBtns->setFixedWidth(250);
+    panlShowToolBtns->setStyleSheet(QStringLiteral(
+        "QCheckBox, QLabel { color:#ffffff; background:transparent; }"
+        "QPushButton { padding: 1px 8px; }"));
+    auto *tools = new QHBoxLayout(panlShowToolBtns);
+    tools->setContentsMargins(0, 2, 0, 2);
+    tools->setSpacing(6);
+    chkbShowAnswer = new QCheckBox(QStringLiteral("显示答案"), panlShowToolBtns);
+    chkbShowAnswer->setObjectName(QStringLiteral("chkbShowAnswer"));
+    chkbShowAnswer->setAccessibleName(QStringLiteral("显示答案"));
+    tools->addWidget(chkbShowAnswer);
+    bbtnShowMark = new QPushButton(QStringLiteral("批阅试题"), panlShowToolBtns);
+    bbtnShowMark->setObjectName(QStringLiteral("bbtnShowMark"));
+    bbtnShowMark->setAccessibleName(QStringLiteral("批阅试卷"));
+    tools->addWidget(bbtnShowMark);
+    lablfont = new QLabel(QStringLiteral("字体"), panlShowToolBtns);
+    lablfont->setObjectName(QStringLiteral("lablfont"));
+    tools->addWidget(lablfont);
+    bbtnFontsizeBig = new QPushButton(QStringLiteral("大"), panlShowToolBtns);
+    bbtnFontsizeBig->setObjectName(QStringLiteral("bbtnFontsizeBig"));
+    bbtnFontsizeBig->setAccessibleName(QStringLiteral("放大字体"));
+    bbtnFontSizeSmall = new QPushButton(QStringLiteral("小"), panlShowToolBtns);
+    bbtnFontSizeSmall->setObjectName(QStringLiteral("bbtnFontSizeSmall"));
+    bbtnFontSizeSmall->setAccessibleName(QStringLiteral("缩小字体"));
+    for (QPushButton *b : {bbtnFontsizeBig, bbtnFontSizeSmall})
+        b->setFixedWidth(28);
+    tools->addWidget(bbtnFontsizeBig);
+    tools->addWidget(bbtnFontSizeSmall);
+    titleRow->addWidget(panlShowToolBtns);
+    right->addWidget(pnelRigthTop);
+
+    wbHTMLContainer = new HtmlView(this);
+    wbHTMLContainer->setObjectName(QStringLiteral("wbHTMLContainer"));
+    wbHTMLContainer->setAccessibleName(QStringLiteral("学习内容"));
+    wbHTMLContainer->setMinimumSize(400, 300);
+    right->addWidget(wbHTMLContainer, 1);
+    root->addLayout(right, 1);
+
+    setTabOrder(grbrLeft, edtSearch);
+    setTabOrder(edtSearch, bbtnSearch);
+    setTabOrder(bbtnSearch, chkbShowAnswer);
+    setTabOrder(chkbShowAnswer, bbtnShowMark);
+    setTabOrder(bbtnShowMark, bbtnFontsizeBig);
+    setTabOrder(bbtnFontsizeBig, bbtnFontSizeSmall);
+    setTabOrder(bbtnFontSizeSmall, wbHTMLContainer);
+
+    // The check box reports every change of its state, also one made by code.
+    connect(chkbShowAnswer, &QCheckBox::toggled, this, [this] { chkbShowAnswerClick(); });
+    connect(bbtnShowMark, &QPushButton::clicked, this, [this] { bbtnShowMarkClick(); });
+    connect(bbtnFontsizeBig, &QPushButton::clicked, this, [this] { bbtnFontsizeBigClick(); });
+    connect(bbtnFontSizeSmall, &QPushButton::clicked, this, [this] { bbtnFontSizeSmallClick(); });
+    connect(bbtnSearch, &QToolButton::clicked, this, [this] { bbtnSearchClick(); });
+    connect(wbHTMLContainer, &HtmlView::documentComplete, this, [this] { wbHTMLContainerDocumentComplete(); });
+}
+
+TfrmBaseTab::~TfrmBaseTab() = default;
+
+QUrl TfrmBaseTab::templateUrl(const QString &fileName)
+{
+    return QUrl::fromLocalFile(ProgramDir() + QStringLiteral("images/Template/") + fileName);
+}
+
+bool TfrmBaseTab::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == pnelRigthTop && event->type() == QEvent::Resize) {
+        imgTopTitle->setGeometry(pnelRigthTop->rect());
+    } else if (watched == edtSearch) {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            edtSearchClick();
+        } else if (event->type() == QEvent::FocusIn
+                   && static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason
+                   && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason) {
+            // Reaching the box with the keyboard behaves like clicking into it.
+            QMetaObject::invokeMethod(this, [this] { edtSearchClick(); }, Qt::QueuedConnection);
+        } else if (event->type() == QEvent::KeyPress) {
+            return edtSearchKeyDown(static_cast<QKeyEvent *>(event)->key());
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- virtual operations -------------------------------------------------------
+
+void TfrmBaseTab::OpenGroup(BarGroup *group)
+{
+    if (group->itemCount() == 0)
+        LoadGroupItems(group);
+}
+
+void TfrmBaseTab::LoadTemplate()
+{
+    ShowFinishButtons = false;
+    ShowToolButtons = true;
+    wbHTMLContainer->Navigate(templateUrl(QStringLiteral("Template.html")));
+}
+
+void TfrmBaseTab::InitFrame()
+{
+    LoadTemplate();
+    LoadItemImages();
+    LoadTitleImage();
+    UpdateBottomButtons();
+    ilLeftMenu.setSize(200, 30);
+    ilLeftMenu.clear();
+
+    const auto rows = dmMain->OpenSQL(categoryQuery(ModuleCategoryID));
+    int pictureGroups = 0;
+    bool first = true;
+    for (; rows && !rows->eof(); rows->next()) {
+        BarGroup *group = grbrLeft->addGroup(GetFieldStr(*rows, QStringLiteral("DisplayText")));
+        group->Hint = GetFieldStr(*rows, QStringLiteral("CategoryID"));
+        group->DividerVisible = true;
+        bindGroup(group, true);
+
+        const QString prefix = GetFieldStr(*rows, QStringLiteral("Remark"));
+        if (CheckImageSet(prefix, 200, 30)) {
+            LoadImageSet(prefix, ilLeftMenu);
+            group->setPictureCaption(true);
+            bindGroupMouse(group);
+            group->setCaptionImageIndex(3 * pictureGroups);
+            group->Tag = 3 * pictureGroups + 1;
+            ++pictureGroups;
+        }
+        if (!CurrentGroup) {
+            CurrentGroup = group;
+            if (group->pictureCaption())
+                group->setCaptionImageIndex(group->Tag + 1);
+        }
+        if (first)
+            LoadGroupItems(group);
+        first = false;
+    }
+    GroupsLoaded();
+}
+
+void TfrmBaseTab::GroupsLoaded() {}
+
+void TfrmBaseTab::LoadGroupItems(BarGroup *group)
+{
+    BusyCursor busy;
+    bool ok = false;
+    const qint64 pid = group->Hint.toLongLong(&ok);
+    const auto rows = dmMain->OpenSQL(categoryQuery(ok ? pid : 0));
+    for (; rows && !rows->eof(); rows->next()) {
+        BarItem *item = group->addItem(GetFieldStr(*rows, QStringLiteral("DisplayText")),
+                                       static_cast<int>(GetFieldInt(*rows, QStringLiteral("CategoryID"))), 0);
+        item->OnClick = [this](BarItem *clicked) { ItemClick(clicked); };
+        if (!CurrentItem)
+            CurrentItem = item;
+    }
+}
+
+bool TfrmBaseTab::CanChangeItem(BarItem *)
+{
+    return true;
+}
+
+void TfrmBaseTab::ShowCurrentItem()
+{
+    if (!CurrentItem)
+        return;
+    chkbShowAnswer->setChecked(false); // runs ShowAnswers when it was checked
+    Marked = false;
+    bbtnShowMark->setText(QStringLiteral("批阅试卷"));
+    CurrentItem->setImageIndex(1);
+    SetTitle(CurrentItem->Caption());
+}
+
+void TfrmBaseTab::ShowAnswers()
+{
+    AnswersShown = chkbShowAnswer->isChecked();
+    WBRunScript(wbHTMLContainer, QStringLiteral("ShowAllTureAnswser(") + (AnswersShown ? QStringLiteral("1") : QStringLiteral("0"))
+                                      + QStringLiteral(")"));
+}
+
+void TfrmBaseTab::MarkPaper()
+{
+    if (!Marked) {
+        QVariant answered;
+        try {
+            answered = WBGetScriptVar(wbHTMLContainer, QStringLiteral("IsAnswered"));
+        } catch (const VellumError &error) {
+            MsgBox(error.message());
+            return;
+        }
+        if (answered.toInt() == 0) {
+            ShowMessageWindow(TfrmShowMessage::SystemNotice, QStringLiteral("还没有开始答题，不需要批阅!"));
+            return;
+        }
+    }
+    Marked = !Marked;
+    bbtnShowMark->setText(Marked ? QStringLiteral("重新答题") : QStringLiteral("批阅试卷"));
+    if (Marked && !AnswersShown)
+        chkbShowAnswer->setChecked(true);
+    else if (!Marked && AnswersShown)
+        chkbShowAnswer->setChecked(false);
+
+    if (Marked) {
+        WBRunScript(wbHTMLContainer, QStringLiteral("MarkingExamination()"));
+        try {
+            const QString markResult = WBGetScriptVar(wbHTMLContainer, QStringLiteral("MarkResult")).toString();
+            ShowMessageWindow(TfrmShowMessage::MarkingResult, BuildScoreTable(markResult));
+            const QString wrongList = WBGetScriptVar(wbHTMLContainer, QStringLiteral("WrongList")).toString();
+            const QString rightList = WBGetScriptVar(wbHTMLContainer, QStringLiteral("RigthList")).toString();
+            SaveMarkResult(rightList, wrongList);
+        } catch (const VellumError &error) {
+            MsgBox(error.message());
+        }
+    } else {
+        WBRunScript(wbHTMLContainer, QStringLiteral("RedoExamation()"));
+    }
+}
+
+void TfrmBaseTab::SendFeedback()
+{
+    // The error report needs the web-service client, which this frame reaches
+    // through the feedback dialogs once they are part of the program.
+    MsgBox(QStringLiteral("该类型无需反馈！"));
+}
+
+// ---- shared operations --------------------------------------------------------
+
+void TfrmBaseTab::SetTitle(const QString &title)
+{
+    panlTopTitle->setText(title);
+}
+
+void TfrmBaseTab::LoadItemImages()
+{
+    ilSmallImage.clear();
+    grbrLeft->setItemHeight(24);
+    ilSmallImage.setSize(16, 16);
+    if (CheckImageSet(GlobaParam.ItemImagePath, 16, 16)) {
+        try {
+            LoadImageSet(GlobaParam.ItemImagePath, ilSmallImage);
+        } catch (const VellumError &error) {
+            MsgBox(error.message());
+        }
+    }
+}
+
+void TfrmBaseTab::LoadTitleImage()
+{
+    const QPixmap picture(ProgramDir() + QStringLiteral("images/ShellFrame/MainContentTitle.jpg"));
+    if (!picture.isNull())
+        imgTopTitle->setPixmap(picture);
+    else
+        pnelRigthTop->setStyleSheet(QStringLiteral("#pnelRigthTop { background: #3b6ea5; }"));
+}
+
+void TfrmBaseTab::UpdateBottomButtons()
+{
+    bbtnFinish->setVisible(ShowFinishButtons);
+    bbtnRedo->setVisible(ShowFinishButtons);
+    edtSearch->setVisible(!ShowFinishButtons);
+    bbtnSearch->setVisible(!ShowFinishButtons);
+    panlShowToolBtns->setVisible(ShowToolButtons);
+}
+
+void TfrmBaseTab::bindGroup(BarGroup *group, bool withOpenHandler)
+{
+    if (withOpenHandler)
+        connect(group, &BarGroup::opened, this, [this](BarGroup *g) { OpenGroup(g); });
+}
+
+void TfrmBaseTab::bindGroupMouse(BarGroup *group)
+{
+    connect(group, &BarGroup::mouseEntered, this, [this](BarGroup *g) { GroupMouseEnter(g); });
+    connect(group, &BarGroup::mouseLeft, this, [this](BarGroup *g) { GroupMouseLeave(g); });
+    connect(group, &BarGroup::mousePressed, this, [this](BarGroup *g) { GroupMouseDown(g); });
+}
+
+void TfrmBaseTab::ItemClick(BarItem *item)
+{
+    if (!CanChangeItem(item)) {
+        if (CurrentItem)
+            CurrentItem->select();
+        return;
+    }
+    if (item == CurrentItem)
+        return;
+    if (CurrentItem)
+        CurrentItem->setImageIndex(0);
+    CurrentItem = item;
+    ShowCurrentItem();
+}
+
+void TfrmBaseTab::ShowMessageWindow(int kind, const QString &text)
+{
+    if (frmShowMessage)
+        frmShowMessage->ShowHtmlMessage(static_cast<quint8>(kind), text, 1);
+    else
+        MsgBox(text);
+}
+
+QString TfrmBaseTab::GetInfoID(const QString &categoryId)
+{
+    QString infoId;
+    const auto rows = dmMain->OpenSQL(QStringLiteral("select * from paramconfig where ParamKey = 13"));
+    if (!rows || rows->eof())
+        return infoId;
+    const QString pairs = GetFieldStr(*rows, QStringLiteral("ParamValue"));
+    // Pairs "category:info;" walked in order; the walk ends at the first empty
+    // pair or after the last one.
+    const int pairCount = pairs.count(QLatin1Char(';')) + 1;
+    for (int i = 1; i <= pairCount; ++i) {
+        const QString pair = GetSubStr(pairs, i, QStringLiteral(";"));
+        if (pair.isEmpty())
+            break;
+        if (GetSubStr(pair, 1, QStringLiteral(":")) == categoryId) {
+            infoId = GetSubStr(pair, 2, QStringLiteral(":"));
+            break;
+        }
+    }
+    return infoId;
+}
+
+// ---- markup and history -------------------------------------------------------
+
+QString TfrmBaseTab::BuildQuestionHtml(const QString &key, const QString &type, const TSQLiteTable &row,
+                                       const QString &number) const
+{
+    return Markup::BuildQuestionHtml(key, type, row, number);
+}
+
+QString TfrmBaseTab::BuildQuestionButton(const QString &key, const TSQLiteTable &row, const QString &number) const
+{
+    return Markup::BuildQuestionButton(key, row, number);
+}
+
+QString TfrmBaseTab::BuildCategoryBlock(const QString &key, const QString &firstId, const QString &idList,
+                                        const QString &typeText, const QString &questions, const QString &subCategory) const
+{
+    return Markup::BuildCategoryBlock(key, firstId, idList, typeText, questions, subCategory);
+}
+
+QString TfrmBaseTab::BuildCategoryButtons(const QString &key, const QString &buttons) const
+{
+    return Markup::BuildCategoryButtons(key, buttons);
+}
+
+QString TfrmBaseTab::BuildCategoryTypeButton(const QString &key, const QString &flag) const
+{
+    return Markup::BuildCategoryTypeButton(key, flag);
+}
+
+QString TfrmBaseTab::BuildCategoryList(const QString &keys, const QString &texts) const
+{
+    return Markup::BuildCategoryList(keys, texts);
+}
+
+QString TfrmBaseTab::ExpandInlineImages(const QString &text) const
+{
+    return Markup::ExpandInlineImages(text);
+}
+
+void TfrmBaseTab::AddHistoryRows(const QString &subCategory)
+{
+    History::AddHistoryRows(*dmMain, subCategory);
+}
+
+void TfrmBaseTab::UpdateHistoryRows(const QString &subCategory, const QString &ids, bool right)
+{
+    History::UpdateHistoryRows(*dmMain, subCategory, ids, right);
+}
+
+void TfrmBaseTab::SaveMarkResult(const QString &rightList, const QString &wrongList)
+{
+    History::SaveMarkResult(*dmMain, rightList, wrongList);
+}
+
+QString TfrmBaseTab::BuildScoreTable(const QString &markResult) const
+{
+    return History::BuildScoreTable(markResult);
+}
+
+// ---- handlers -----------------------------------------------------------------
+
+void TfrmBaseTab::chkbShowAnswerClick()
+{
+    ShowAnswers();
+}
+
+void TfrmBaseTab::bbtnShowMarkClick()
+{
+    MarkPaper();
+}
+
+void TfrmBaseTab::bbtnFontsizeBigClick()
+{
+    WBRunScript(wbHTMLContainer, QStringLiteral("SetFontSize(1)"));
+}
+
+void TfrmBaseTab::bbtnFontSizeSmallClick()
+{
+    WBRunScript(wbHTMLContainer, QStringLiteral("SetFontSize(-1)"));
+}
+
+void TfrmBaseTab::wbHTMLContainerDocumentComplete()
+{
+    ShowCurrentItem();
+}
+
+void TfrmBaseTab::GroupMouseEnter(BarGroup *group)
+{
+    if (group->isOpen() || group->CaptionImageIndex() == -1)
+        return;
+    group->setCaptionImageIndex(group->Tag);
+}
+
+void TfrmBaseTab::GroupMouseLeave(BarGroup *group)
+{
+    if (group->isOpen() || group->CaptionImageIndex() == -1)
+        return;
+    group->setCaptionImageIndex(group->Tag - 1);
+}
+
+void TfrmBaseTab::GroupMouseDown(BarGroup *group)
+{
+    if (group->isOpen())
+        return;
+    group->setCaptionImageIndex(group->Tag + 1);
+    if (CurrentGroup)
+        CurrentGroup->setCaptionImageIndex(CurrentGroup->Tag - 1);
+    CurrentGroup = group;
+}
+
+void TfrmBaseTab::edtSearchClick()
+{
+    if (edtSearch->text() == SearchPlaceholder)
+        edtSearch->clear();
+    edtSearch->selectAll();
+}
+
+bool TfrmBaseTab::edtSearchKeyDown(int key)
+{
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !edtSearch->text().isEmpty()) {
+        bbtnSearch->click();
+        return true;
+    }
+    return false;
+}
+
+void TfrmBaseTab::bbtnSearchClick()
+{
+    static const QString entry = QStringLiteral(
+        "<div id=\"Word_Notes_%s\" style=\"display:block\">  <label class=\"Word_Notes_Word\" id=\"Word_Notes_Word_%s\" "
+        "style=\"color:#FF0000;\" >%s</label><br/><br/>  <label class=\"Word_Notes_Explain\" id=\"Word_Notes_Explain_%s\" "
+        "style=\"color:#000000;\" >%s</label><br/><br/>  <label class=\"Word_Notes_Similar\" id=\"Word_Notes_Similar_%s\">"
+        "同义词：%s</label><br/><br/>  <label class=\"Word_Notes_ExampleEn\" id=\"Word_Notes_ExampleEn_%s\">例句：%s</label>"
+        "<br/><br/>  <label class=\"Word_Notes_ExampleCn\" id=\"Word_Notes_ExampleCn_%s\">&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
+        "%s</label><br/></div>");
+    // The word reaches SQL only as a bound value. Words stored with an apostrophe
+    // ("Alzheimer's disease") are found as typed; otherwise every apostrophe is
+    // removed, so a word typed with stray apostrophes is still found.
+    const QString typed = edtSearch->text();
+    static const QString query = QStringLiteral("select * from Words where Word = ? limit 1");
+    auto rows = dmMain->OpenSQL(query, {typed});
+    const QString stripped = QString(typed).remove(QLatin1Char('\''));
+    if ((!rows || rows->eof()) && stripped != typed)
+        rows = dmMain->OpenSQL(query, {stripped});
+
+    QString text = QStringLiteral("未找到你要检索的单词");
+    if (rows && !rows->eof()) {
+        try {
+            const QString id = GetFieldStr(*rows, QStringLiteral("WordID"));
+            // Filled in one pass, so that a value holding "%2" stays as it is.
+            text = Markup::FillTemplate(
+                entry, {id, id, GetFieldStr(*rows, QStringLiteral("Word")), id, GetFieldStr(*rows, QStringLiteral("Explain")), id,
+                        GetFieldStr(*rows, QStringLiteral("Similar")), id, GetFieldStr(*rows, QStringLiteral("ExampleEn")), id,
+                        GetFieldStr(*rows, QStringLiteral("ExampleCn"))});
+        } catch (const VellumError &error) {
+            MsgBox(error.message());
+        }
+    }
+    ShowMessageWindow(TfrmShowMessage::WordLookup, text);
+}

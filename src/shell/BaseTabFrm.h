@@ -1,0 +1,122 @@
+#pragma once
+
+#include "ImageList.h"
+
+#include <QWidget>
+#include <memory>
+
+class BarGroup;
+class BarItem;
+class GroupBar;
+class HtmlView;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class TSQLiteTable;
+
+// The frame every module of the main window specialises: a side bar of groups
+// and items from the category tree with the word lookup below it, and a title bar
+// with tool buttons above the HTML view that shows the module's page. Module
+// frames override the virtual operations; what they leave alone behaves as here.
+class TfrmBaseTab : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmBaseTab(QWidget *parent = nullptr);
+    ~TfrmBaseTab() override;
+
+    int ModuleCategoryID = 0;
+    BarGroup *CurrentGroup = nullptr;
+    BarItem *CurrentItem = nullptr;
+    bool ShowFinishButtons = false;
+    bool ShowToolButtons = true;
+    bool AnswersShown = false;
+    bool Marked = false;
+
+    // Virtual operations, in the order the module frames know them.
+    virtual void OpenGroup(BarGroup *group);
+    virtual void LoadTemplate();
+    virtual void InitFrame();
+    virtual void GroupsLoaded();
+    virtual void LoadGroupItems(BarGroup *group);
+    virtual bool CanChangeItem(BarItem *item);
+    virtual void ShowCurrentItem();
+    virtual void ShowAnswers();
+    virtual void MarkPaper();
+    virtual void SendFeedback();
+
+    void SetTitle(const QString &title);
+    void LoadItemImages();
+    void LoadTitleImage();
+    void UpdateBottomButtons();
+    void ItemClick(BarItem *item);
+    // Shows the text as HTML in the message window; returns once it is closed.
+    void ShowMessageWindow(int kind, const QString &text);
+    QString GetInfoID(const QString &categoryId);
+
+    // Question page markup.
+    QString BuildQuestionHtml(const QString &key, const QString &type, const TSQLiteTable &row, const QString &number) const;
+    QString BuildQuestionButton(const QString &key, const TSQLiteTable &row, const QString &number) const;
+    QString BuildCategoryBlock(const QString &key, const QString &firstId, const QString &idList, const QString &typeText,
+                               const QString &questions, const QString &subCategory) const;
+    QString BuildCategoryButtons(const QString &key, const QString &buttons) const;
+    QString BuildCategoryTypeButton(const QString &key, const QString &flag) const;
+    QString BuildCategoryList(const QString &keys, const QString &texts) const;
+    QString ExpandInlineImages(const QString &text) const;
+
+    // Marking and practice history.
+    void AddHistoryRows(const QString &subCategory);
+    void UpdateHistoryRows(const QString &subCategory, const QString &ids, bool right);
+    void SaveMarkResult(const QString &rightList, const QString &wrongList);
+    QString BuildScoreTable(const QString &markResult) const;
+
+    HtmlView *view() const { return wbHTMLContainer; }
+    GroupBar *groupBar() const { return grbrLeft; }
+
+protected:
+    // Handlers of the frame's controls.
+    void chkbShowAnswerClick();
+    virtual void bbtnShowMarkClick();
+    void bbtnFontsizeBigClick();
+    void bbtnFontSizeSmallClick();
+    virtual void wbHTMLContainerDocumentComplete();
+    void GroupMouseEnter(BarGroup *group);
+    void GroupMouseLeave(BarGroup *group);
+    void GroupMouseDown(BarGroup *group);
+    void bbtnSearchClick();
+    void edtSearchClick();
+    bool edtSearchKeyDown(int key);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // Binds a group's open event to OpenGroup.
+    void bindGroup(BarGroup *group, bool withOpenHandler);
+    // Binds the picture-caption mouse handlers of a picture group.
+    void bindGroupMouse(BarGroup *group);
+    // The page of the frame's template, as a file URL.
+    static QUrl templateUrl(const QString &fileName);
+
+    // Controls (named as the tests and the accessibility tree see them).
+    QWidget *rsplBaseMain = nullptr;
+    GroupBar *grbrLeft = nullptr;
+    TImageList ilLeftMenu{200, 30};
+    TImageList ilSmallImage{16, 16};
+    QWidget *pnelLeftButtom = nullptr;
+    QLineEdit *edtSearch = nullptr;
+    QToolButton *bbtnSearch = nullptr;
+    QPushButton *bbtnFinish = nullptr;
+    QPushButton *bbtnRedo = nullptr;
+    QWidget *pnelRigthTop = nullptr;
+    QLabel *imgTopTitle = nullptr;
+    QLabel *panlTopTitle = nullptr;
+    QWidget *panlShowToolBtns = nullptr;
+    QCheckBox *chkbShowAnswer = nullptr;
+    QPushButton *bbtnShowMark = nullptr;
+    QLabel *lablfont = nullptr;
+    QPushButton *bbtnFontsizeBig = nullptr;
+    QPushButton *bbtnFontSizeSmall = nullptr;
+    HtmlView *wbHTMLContainer = nullptr;
+};

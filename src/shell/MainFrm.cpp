@@ -1,0 +1,252 @@
+#include "MainFrm.h"
+
+#include "ContactUsFrm.h"
+#include "ExamGuideFrm.h"
+#include "GlobaUnit.h"
+#include "MainDm.h"
+#include "SimulationExamFrm.h"
+#include "SpecialPracticeFrm.h"
+#include "StudyPlanFrm.h"
+#include "TeacherLectureFrm.h"
+#include "WordPracticeFrm.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDialog>
+#include <QLabel>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyleOptionToolButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+MenuButton::MenuButton(const TImageList *images, QWidget *parent) : QToolButton(parent), m_images(images)
+{
+    setFixedSize(100, 60);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setAutoRaise(true);
+}
+
+void MenuButton::setImageIndex(int index)
+{
+    m_imageIndex = index;
+    update();
+}
+
+void MenuButton::setHotIndex(int index)
+{
+    m_hotIndex = index;
+    update();
+}
+
+void MenuButton::paintEvent(QPaintEvent *event)
+{
+    const int index = (underMouse() && m_hotIndex >= 0) ? m_hotIndex : m_imageIndex;
+    if (index >= 0 && index < m_images->count()) {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect(), m_images->image(index));
+        if (hasFocus()) {
+            painter.setPen(QPen(QColor(0xff, 0xff, 0xff), 1, Qt::DotLine));
+            painter.drawRect(rect().adjusted(2, 2, -3, -3));
+        }
+        return;
+    }
+    QToolButton::paintEvent(event);
+}
+
+TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setMinimumSize(900, 600);
+
+    tbarMain = new QToolBar(this);
+    tbarMain->setObjectName(QStringLiteral("tbarMain"));
+    tbarMain->setMovable(false);
+    tbarMain->setFloatable(false);
+    tbarMain->setAccessibleName(QStringLiteral("功能模块"));
+    tbarMain->setStyleSheet(QStringLiteral(
+        "#tbarMain { border: 0; spacing: 0; padding: 0;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #dbe7f3, stop:1 #c4d7ea); }"
+        "MenuButton { color: #1f3b5c; font-weight: bold; }"));
+    addToolBar(Qt::TopToolBarArea, tbarMain);
+    for (int i = 0; i < 10; ++i) {
+        auto *button = new MenuButton(&ilMainMenu, tbarMain);
+        button->setObjectName(QStringLiteral("btnMenu%1").arg(i));
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        tbarMain->addWidget(button)->setVisible(false);
+        btnMenu[static_cast<size_t>(i)] = button;
+        connect(button, &QToolButton::clicked, this, [this, button] { MainMenuClick(button); });
+    }
+
+    pgctMain = new QStackedWidget(this);
+    pgctMain->setObjectName(QStringLiteral("pgctMain"));
+    for (int i = 0; i < 10; ++i) {
+        auto *page = new QWidget(pgctMain);
+        page->setObjectName(QStringLiteral("tbstMain%1").arg(i));
+        auto *layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        pgctMain->addWidget(page);
+        tbstMain[static_cast<size_t>(i)] = page;
+    }
+    setCentralWidget(pgctMain);
+
+    auto *status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("stbrMain"));
+    status->setStyleSheet(QStringLiteral(
+        "#stbrMain { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #e9f0f7, stop:1 #d3e0ee); }"));
+    tbclMain = new QLabel(status);
+    tbclMain->setObjectName(QStringLiteral("tbclMain"));
+    tbclMain->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    tbclMain->setAccessibleName(QStringLiteral("当前时间"));
+    status->addPermanentWidget(tbclMain);
+    setStatusBar(status);
+    clockTimer = new QTimer(this);
+    auto tick = [this] {
+        tbclMain->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    };
+    connect(clockTimer, &QTimer::timeout, this, tick);
+    tick();
+    clockTimer->start(1000);
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::InitMainForm()
+{
+    if (dmMain->NeedTerminate) {
+        // The message loop ends as soon as it starts; nothing is built.
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        return;
+    }
+    tbarMain->setFixedHeight(60);
+    setWindowTitle(GlobaParam.AppTitle);
+    BuildMainMenu();
+    // The start opens the first module of the toolbar: normally btnMenu0. A bank
+    // whose first row is a command ("8", "9") or an unknown key would otherwise
+    // start on a message or on nothing.
+    for (MenuButton *button : btnMenu) {
+        if (button->Hint.size() == 1 && button->Hint.at(0) >= QLatin1Char('1') && button->Hint.at(0) <= QLatin1Char('7')) {
+            button->click();
+            break;
+        }
+    }
+}
+
+void TfrmMain::BuildMainMenu()
+{
+    ilMainMenu.setSize(100, 60);
+    ilMainMenu.clear();
+    const auto rows = dmMain->OpenSQL(QStringLiteral("select * from categoryinfo where pid=0 order by OrderIndex asc"));
+    int pictureButtons = 0;
+    // The toolbar has ten buttons; rows past the tenth are not shown.
+    for (size_t i = 0; rows && !rows->eof() && i < btnMenu.size(); rows->next(), ++i) {
+        MenuButton *button = btnMenu[i];
+        button->setImageIndex(-1);
+        button->setHotIndex(-1);
+        const QList<QAction *> actions = tbarMain->actions();
+        actions.at(static_cast<qsizetype>(i))->setVisible(true);
+        button->Tag = static_cast<int>(GetFieldInt(*rows, QStringLiteral("CategoryID")));
+        button->Hint = GetFieldStr(*rows, QStringLiteral("OrderIndex"));
+        const QString caption = GetFieldStr(*rows, QStringLiteral("DisplayText"));
+        button->setAccessibleName(caption);
+        button->setToolTip(caption);
+        const QString prefix = GetFieldStr(*rows, QStringLiteral("Remark"));
+        if (CheckImageSet(prefix, 100, 60) && LoadImageSet(prefix, ilMainMenu)) {
+            button->setImageIndex(3 * pictureButtons);
+            button->setHotIndex(3 * pictureButtons + 1);
+            button->ShowCaption = false;
+            button->setText(QString());
+            ++pictureButtons;
+        } else {
+            button->setText(caption);
+        }
+    }
+}
+
+void TfrmMain::MainMenuClick(MenuButton *button)
+{
+    SelectMenuButton(button);
+    const QString &key = button->Hint;
+    if (key.size() == 1 && key.at(0) >= QLatin1Char('1') && key.at(0) <= QLatin1Char('7'))
+        OpenModule(key);
+    else if (key == QLatin1String("8"))
+        MenuFeedback();
+    else if (key == QLatin1String("9") && frmUpgrade)
+        frmUpgrade->exec();
+}
+
+void TfrmMain::SelectMenuButton(MenuButton *button)
+{
+    if (button->Hint == QLatin1String("8") || button->Hint == QLatin1String("9"))
+        return;
+    if (CurrMenuButton)
+        CurrMenuButton->setImageIndex(CurrMenuButton->HotIndex() == -1 ? -1 : CurrMenuButton->HotIndex() - 1);
+    CurrMenuButton = button;
+    button->setImageIndex(button->HotIndex() == -1 ? -1 : button->HotIndex() + 1);
+}
+
+template <typename Frame>
+void TfrmMain::openFrame(Frame *&field, int page)
+{
+    pgctMain->setCurrentIndex(page);
+    if (field)
+        return;
+    // Owned by the application object and kept for the rest of the run; the page
+    // only hosts it.
+    field = new Frame(tbstMain[static_cast<size_t>(page)]);
+    tbstMain[static_cast<size_t>(page)]->layout()->addWidget(field);
+    field->ModuleCategoryID = CurrMenuButton->Tag;
+    field->show();
+    field->InitFrame();
+}
+
+void TfrmMain::OpenModule(const QString &key)
+{
+    const int page = key.toInt() - 1;
+    switch (page + 1) {
+    case 1: openFrame(StudyPlanFrame, page); break;
+    case 2: openFrame(LectureFrame, page); break;
+    case 3: openFrame(SpecialPracticeFrame, page); break;
+    case 4: openFrame(SimulationExamFrame, page); break;
+    case 5: openFrame(WordPracticeFrame, page); break;
+    case 6: openFrame(ExamGuideFrame, page); break;
+    case 7: openFrame(ContactUsFrame, page); break;
+    default: break;
+    }
+}
+
+bool TfrmMain::isMenuButtonShown(int index) const
+{
+    return tbarMain->actions().value(index) && tbarMain->actions().value(index)->isVisible();
+}
+
+TfrmBaseTab *TfrmMain::frameForKey(const QString &key) const
+{
+    switch (key.toInt()) {
+    case 1: return StudyPlanFrame;
+    case 2: return LectureFrame;
+    case 3: return SpecialPracticeFrame;
+    case 4: return SimulationExamFrame;
+    case 5: return WordPracticeFrame;
+    case 6: return ExamGuideFrame;
+    case 7: return ContactUsFrame;
+    default: return nullptr;
+    }
+}
+
+void TfrmMain::MenuFeedback()
+{
+    const QString key = CurrMenuButton ? CurrMenuButton->Hint : QString();
+    if (key == QLatin1String("2") && LectureFrame)
+        LectureFrame->SendFeedback();
+    else if (key == QLatin1String("3") && SpecialPracticeFrame)
+        SpecialPracticeFrame->SendFeedback();
+    else if (key == QLatin1String("4") && SimulationExamFrame)
+        SimulationExamFrame->SendFeedback();
+    else
+        MsgBox(QStringLiteral("该类型无需反馈！"));
+}

@@ -1,0 +1,172 @@
+#include "GlobaUnit.h"
+#include "HtmlView.h"
+#include "MainDm.h"
+#include "widgets/GroupBar.h"
+#include "MainFrm.h"
+#include "ProgramSession.h"
+#include "ShellBank.h"
+#include "SpecialPracticeFrm.h"
+#include "StudyPlanFrm.h"
+
+#include <QStackedWidget>
+#include <QtTest>
+
+using GuiTest::TestProgram;
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+
+private slots:
+    void toolbar_followsTheCategoryTree();
+    void start_opensFirstModuleWithItsSelectedPicture();
+    void secondClick_keepsTheFrameAsItWasLeft();
+    void feedback_onModuleWithoutReports_saysSo();
+    void unknownKey_becomesCurrentAndOpensNothing();
+    void failedStart_buildsNothing();
+};
+
+void MainWindowTest::toolbar_followsTheCategoryTree()
+{
+    TestProgram program;
+    fillShellBank(program);
+    RecordingPrompter prompter;
+    auto session = program.start();
+    TfrmMain *main = session->mainWindow();
+    QCOMPARE(main->windowTitle(), QStringLiteral("测试标题"));
+
+    struct Expected
+    {
+        int button;
+        QString key;
+        int imageIndex; // at rest (the first button shows its selected picture)
+        int hotIndex;
+        QString caption; // shown only without pictures
+    };
+    // Pictures are numbered without gaps: the partial set of key 2 and the empty
+    // Remarks take no indices.
+    const QList<Expected> expected{
+        {0, QStringLiteral("1"), 2, 1, QString()},
+        {1, QStringLiteral("2"), -1, -1, QStringLiteral("课程讲解")},
+        {2, QStringLiteral("3"), 3, 4, QString()},
+        {3, QStringLiteral("4"), -1, -1, QStringLiteral("模拟考试")},
+        {4, QStringLiteral("5"), 6, 7, QString()},
+        {7, QStringLiteral("8"), 9, 10, QString()},
+        {8, QStringLiteral("9"), -1, -1, QStringLiteral("在线升级")},
+    };
+    for (const Expected &e : expected) {
+        MenuButton *button = main->menuButton(e.button);
+        QCOMPARE(button->Hint, e.key);
+        QCOMPARE(button->ImageIndex(), e.imageIndex);
+        QCOMPARE(button->HotIndex(), e.hotIndex);
+        QCOMPARE(button->text(), e.caption);
+        QVERIFY(!button->accessibleName().isEmpty());
+    }
+    QCOMPARE(main->menuButton(1)->Tag, 2);
+    QVERIFY(main->isMenuButtonShown(8));
+    QVERIFY(!main->isMenuButtonShown(9));
+    QVERIFY(prompter.messages.isEmpty());
+}
+
+void MainWindowTest::start_opensFirstModuleWithItsSelectedPicture()
+{
+    TestProgram program;
+    fillShellBank(program);
+    auto session = program.start();
+    TfrmMain *main = session->mainWindow();
+    QVERIFY(main->StudyPlanFrame);
+    QCOMPARE(main->CurrMenuButton, main->menuButton(0));
+    auto *pages = main->findChild<QStackedWidget *>(QStringLiteral("pgctMain"));
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tbstMain0"));
+    QCOMPARE(main->StudyPlanFrame->ModuleCategoryID, 1);
+
+    // Selecting another module moves the selected picture.
+    main->menuButton(2)->click();
+    QCOMPARE(main->menuButton(0)->ImageIndex(), 0);
+    QCOMPARE(main->menuButton(2)->ImageIndex(), 5);
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tbstMain2"));
+    // A text button becomes current without pictures.
+    main->menuButton(3)->click();
+    QCOMPARE(main->menuButton(2)->ImageIndex(), 3);
+    QCOMPARE(main->menuButton(3)->ImageIndex(), -1);
+    QCOMPARE(main->CurrMenuButton, main->menuButton(3));
+}
+
+void MainWindowTest::secondClick_keepsTheFrameAsItWasLeft()
+{
+    TestProgram program;
+    fillShellBank(program);
+    auto session = program.start();
+    TfrmMain *main = session->mainWindow();
+    main->menuButton(2)->click();
+    TfrmSpecialPractice *frame = main->SpecialPracticeFrame;
+    QVERIFY(frame);
+    const int groups = frame->groupBar()->groups().size();
+    BarItem *current = frame->CurrentItem;
+    QVERIFY(current);
+
+    main->menuButton(0)->click();
+    main->menuButton(2)->click();
+    QCOMPARE(main->SpecialPracticeFrame, frame);
+    QCOMPARE(frame->groupBar()->groups().size(), groups);
+    QCOMPARE(frame->CurrentItem, current);
+}
+
+void MainWindowTest::feedback_onModuleWithoutReports_saysSo()
+{
+    TestProgram program;
+    fillShellBank(program);
+    RecordingPrompter prompter;
+    auto session = program.start();
+    TfrmMain *main = session->mainWindow();
+    main->menuButton(7)->click(); // key "8" while the study plan is shown
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("该类型无需反馈！")});
+    QCOMPARE(prompter.messages.first().first, QStringLiteral("测试标题"));
+    // The command never becomes the current button.
+    QCOMPARE(main->CurrMenuButton, main->menuButton(0));
+    QCOMPARE(main->menuButton(7)->ImageIndex(), 9);
+    // Key "9" leaves the selection alone too.
+    main->menuButton(8)->click();
+    QCOMPARE(main->CurrMenuButton, main->menuButton(0));
+}
+
+void MainWindowTest::unknownKey_becomesCurrentAndOpensNothing()
+{
+    TestProgram program;
+    program.exec(QStringLiteral("insert into ParamConfig values (1,5,'标题','X')"));
+    program.exec(QStringLiteral("insert into CategoryInfo values (1,0,'1','学习计划','')"));
+    program.exec(QStringLiteral("insert into CategoryInfo values (2,0,'Z','其他','')"));
+    program.exec(QStringLiteral("insert into CategoryInfo values (3,0,'8','反馈','')"));
+    RecordingPrompter prompter;
+    auto session = program.start();
+    TfrmMain *main = session->mainWindow();
+    // Text order: "1", "8", "Z".
+    QCOMPARE(main->menuButton(2)->Hint, QStringLiteral("Z"));
+    auto *pages = main->findChild<QStackedWidget *>(QStringLiteral("pgctMain"));
+    main->menuButton(2)->click();
+    QCOMPARE(main->CurrMenuButton, main->menuButton(2));
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tbstMain0"));
+    main->menuButton(1)->click();
+    QVERIFY(prompter.texts().contains(QStringLiteral("该类型无需反馈！")));
+}
+
+void MainWindowTest::failedStart_buildsNothing()
+{
+    TestProgram program;
+    program.exec(QStringLiteral("drop table ParamConfig"));
+    RecordingPrompter prompter;
+    auto session = program.start();
+    QVERIFY(session->dataModule()->NeedTerminate);
+    QVERIFY(!session->mainWindow()->StudyPlanFrame);
+    QVERIFY(!session->mainWindow()->isMenuButtonShown(0));
+    QCOMPARE(prompter.messages.size(), 1);
+    QVERIFY(prompter.messages.first().second.contains(QStringLiteral("no such table: paramconfig")));
+    // Let the queued request to end the program go by before the next test.
+    QCoreApplication::processEvents();
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"

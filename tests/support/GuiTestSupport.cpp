@@ -1,0 +1,99 @@
+#include "GuiTestSupport.h"
+
+#include "BankTool.h"
+#include "HtmlView.h"
+#include "ProgramSession.h"
+#include "SQLiteDatabase.h"
+#include "ShowMessageFrm.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QWebEnginePage>
+
+namespace GuiTest {
+
+TestProgram::TestProgram()
+{
+    const QString images = TestSupport::builtProgramDir() + QStringLiteral("/images");
+    QDirIterator it(images, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = path(QStringLiteral("images/") + QDir(images).relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(file, target);
+    }
+    const QString bank = path(QStringLiteral("Data/MedicalDB EN.DB"));
+    VellumBank::createBank(bank, TestSupport::Key);
+    m_db = VellumBank::openBank(bank, TestSupport::Key);
+}
+
+TestProgram::~TestProgram() = default;
+
+void TestProgram::exec(const QString &sql, const QVariantList &params)
+{
+    m_db->execSQL(sql, params);
+}
+
+std::unique_ptr<ProgramSession> TestProgram::start()
+{
+    m_db.reset();
+    return std::make_unique<ProgramSession>();
+}
+
+QVariant js(HtmlView *view, const QString &expression)
+{
+    QVariant value;
+    bool done = false;
+    QEventLoop loop;
+    view->page()->runJavaScript(expression, [&](const QVariant &result) {
+        value = result;
+        done = true;
+        loop.quit();
+    });
+    if (!done)
+        loop.exec();
+    return value;
+}
+
+bool waitFor(const std::function<bool()> &condition, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+MessageWindowWatcher::MessageWindowWatcher()
+{
+    connect(&m_timer, &QTimer::timeout, this, &MessageWindowWatcher::poll);
+    m_timer.start(30);
+}
+
+void MessageWindowWatcher::poll()
+{
+    if (m_busy || !frmShowMessage || !frmShowMessage->isVisible())
+        return;
+    m_busy = true;
+    Seen entry;
+    entry.caption = frmShowMessage->windowTitle();
+    entry.html = js(frmShowMessage->view(), QStringLiteral(
+                                                "(function(){var e=document.getElementById('DIV_Message');"
+                                                "return e ? e.innerHTML : null;})()"))
+                     .toString();
+    seen.append(entry);
+    if (auto *close = frmShowMessage->findChild<QPushButton *>(QStringLiteral("bbtnFinish")))
+        close->click();
+    m_busy = false;
+}
+
+} // namespace GuiTest
