@@ -112,7 +112,10 @@ void TfrmShowMessage::wbMessageContainerDocumentComplete()
 {
     IsLoading = false;
     // A message given while the page was loading goes in now, always as HTML.
-    PutMessageHtml();
+    // Before the first message there is nothing to put in, and the hidden page
+    // is left alone: the engine may not answer scripts of a page never shown.
+    if (!MessageText.isEmpty() || isVisible())
+        PutMessageHtml();
 }
 
 void TfrmShowMessage::ShowHtmlMessage(quint8 kind, const QString &content, int mode)

@@ -2,6 +2,7 @@
 
 #include "BankTool.h"
 #include "HtmlView.h"
+#include "MainFrm.h"
 #include "ProgramSession.h"
 #include "SQLiteDatabase.h"
 #include "ShowMessageFrm.h"
@@ -43,7 +44,12 @@ void TestProgram::exec(const QString &sql, const QVariantList &params)
 std::unique_ptr<ProgramSession> TestProgram::start()
 {
     m_db.reset();
-    return std::make_unique<ProgramSession>();
+    auto session = std::make_unique<ProgramSession>();
+    // As on the desktop: the pages live in a shown window.
+    session->mainWindow()->resize(1280, 800);
+    if (qEnvironmentVariableIsEmpty("VELLUM_TEST_HIDDEN"))
+        session->mainWindow()->show();
+    return session;
 }
 
 QVariant js(HtmlView *view, const QString &expression)

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QVariantMap>
+#include <memory>
+#include <QTimer>
 #include <QWebEnginePage>
 
 namespace {
@@ -28,20 +30,40 @@ QString jsString(const QString &text)
 // page went away.
 QVariant evaluate(HtmlView *view, const QString &script)
 {
+    // The engine answers a script in well under a millisecond; one that has not
+    // answered after this long never will (seen with pages of windows that were
+    // never shown), and the program must not freeze on it.
+    constexpr int ReplyLimitMs = 15000;
+    // The reply may still come after the wait gave up: it then lands in state
+    // that outlives this call.
+    struct Reply
+    {
+        QVariant value;
+        bool done = false;
+        QPointer<QEventLoop> loop;
+    };
     QPointer<HtmlView> guard(view);
-    QVariant value;
-    bool done = false;
+    auto reply = std::make_shared<Reply>();
     QEventLoop loop;
-    view->page()->runJavaScript(script, [&](const QVariant &result) {
-        value = result;
-        done = true;
-        loop.quit();
+    reply->loop = &loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    view->page()->runJavaScript(script, [reply](const QVariant &result) {
+        reply->value = result;
+        reply->done = true;
+        if (reply->loop)
+            reply->loop->quit();
     });
-    if (!done)
+    if (!reply->done) {
+        limit.start(ReplyLimitMs);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     if (!guard)
         throw VellumError(QStringLiteral("The page was closed while a script was running"));
-    return value;
+    if (!reply->done)
+        throw VellumError(QStringLiteral("The page did not answer: %1").arg(script.left(80)));
+    return reply->value;
 }
 
 // Wraps a body so that a script error comes back as {error: message}.

@@ -58,6 +58,14 @@ HtmlView::HtmlView(QWidget *parent) : QWebEngineView(parent)
     setPage(new HtmlPage(this));
     setContextMenuPolicy(Qt::NoContextMenu);
     connect(this, &QWebEngineView::loadFinished, this, &HtmlView::onLoadFinished);
+    connect(page(), &QWebEnginePage::renderProcessTerminated, this,
+            [](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
+                try {
+                    WriteLog(QStringLiteral("The page renderer ended (status %1, exit code %2)").arg(int(status)).arg(code));
+                } catch (...) {
+                }
+            });
+
 }
 
 HtmlView::~HtmlView()
@@ -106,26 +114,19 @@ void HtmlView::loadDocument(const QString &html, const QUrl &baseUrl)
 
 void HtmlView::onLoadFinished(bool ok)
 {
-    // The engine reports the finished load from inside one of its own tasks. A
-    // nested event loop started there (every bridge call waits in one) never
-    // receives a script result, so a documentComplete handler that used the
-    // bridge would hang. One script round trip, then a queued call, leaves that
-    // task first; only then does the page count as complete.
+    // The engine reports the finished load from inside one of its own tasks; a
+    // handler that waits for the page there (every bridge call does) starves the
+    // engine. The event is therefore handed on from the event loop.
     const quint64 serial = m_loadSerial;
-    QPointer<HtmlView> self(this);
-    page()->runJavaScript(QStringLiteral("0"), [self, ok, serial](const QVariant &) {
-        if (!self)
-            return;
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, ok, serial] {
-                // A load that a newer one replaced must not mark the newer one complete.
-                if (!self || self->m_loadSerial != serial)
-                    return;
-                self->m_lastLoadOk = ok;
-                self->m_readyState = Complete;
-                emit self->documentComplete();
-            },
-            Qt::QueuedConnection);
-    });
+    QMetaObject::invokeMethod(
+        this,
+        [this, ok, serial] {
+            // A load that a newer one replaced must not mark the newer one complete.
+            if (m_loadSerial != serial)
+                return;
+            m_lastLoadOk = ok;
+            m_readyState = Complete;
+            emit documentComplete();
+        },
+        Qt::QueuedConnection);
 }

@@ -122,6 +122,7 @@ void SpecialPracticeTest::init()
     m_prompter = std::make_unique<RecordingPrompter>();
     m_session = m_program->start();
     QVERIFY(frame());
+    QVERIFY(waitFor([this] { return view()->readyState() == HtmlView::Complete; }));
     QVERIFY(waitFor([this] { return pageHas(QStringLiteral("Div_Question_1_100101")); }));
 }
 

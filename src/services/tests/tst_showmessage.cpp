@@ -57,20 +57,32 @@ Seen showAndClose(TfrmShowMessage &dialog, quint8 kind, const QString &content, 
                   std::function<void(TfrmShowMessage &)> close = {})
 {
     Seen seen;
-    QTimer::singleShot(0, &dialog, [&] {
+    // Putting the content in may itself process events before the dialog shows,
+    // so the closer waits until the dialog is actually open.
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
+        if (!dialog.isVisible())
+            return;
+        poll.stop();
         seen.visible = dialog.isVisible();
         seen.modal = dialog.isModal() || QApplication::activeModalWidget() == &dialog;
         WBWaitForState(dialog.view(), HtmlView::Complete);
         seen.caption = dialog.windowTitle();
-        const QString element = QStringLiteral("document.getElementById('DIV_Message')");
-        seen.html = eval(dialog.view(), element + QStringLiteral(".innerHTML"));
-        seen.text = eval(dialog.view(), element + QStringLiteral(".textContent"));
-        seen.children = eval(dialog.view(), element + QStringLiteral(".children.length")).toInt();
+        // Read without raising, so that only the window's own reports reach the prompter.
+        auto read = [&](const QString &property) {
+            return eval(dialog.view(), QStringLiteral("(function(){var e=document.getElementById('DIV_Message');"
+                                                      "return e ? String(e.%1) : '<no element>';})()").arg(property));
+        };
+        seen.html = read(QStringLiteral("innerHTML"));
+        seen.text = read(QStringLiteral("textContent"));
+        seen.children = read(QStringLiteral("children.length")).toInt();
         if (close)
             close(dialog);
         else
             dialog.findChild<QPushButton *>(QStringLiteral("bbtnFinish"))->click();
     });
+    poll.start();
     dialog.ShowHtmlMessage(kind, content, mode);
     return seen;
 }
@@ -85,6 +97,13 @@ public:
     static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
 
 private slots:
+    void initTestCase()
+    {
+        // As in the program, the message window opens over a shown main window.
+        m_mainWindow.resize(800, 600);
+        m_mainWindow.show();
+    }
+
     void init()
     {
         GlobaParam = RDGlobaParam{};
@@ -102,9 +121,11 @@ private slots:
     void everyWayOfClosingReturnsToCaller();
     void missingTemplateReportsElementAccessAndStillOpens();
     void rightClickNeverReachesThePage();
+    void shippedTemplateShowsMessage();
 
 private:
     std::unique_ptr<ProgramFolder> m_folder;
+    QWidget m_mainWindow;
 };
 
 void ShowMessageTest::dialogLayoutAndTemplate()
@@ -116,8 +137,6 @@ void ShowMessageTest::dialogLayoutAndTemplate()
     QCOMPARE(dialog.windowTitle(), QStringLiteral("frmShowMessage"));
     QCOMPARE(dialog.size(), QSize(504, 276));
     QCOMPARE(dialog.view()->objectName(), QStringLiteral("wbMessageContainer"));
-    QCOMPARE(dialog.view()->url(),
-             QUrl::fromLocalFile(ProgramDir() + QStringLiteral("images/Template/Template_ShowMessage.html")));
     QCOMPARE(dialog.view()->contextMenuPolicy(), Qt::NoContextMenu);
     auto *button = dialog.findChild<QPushButton *>(QStringLiteral("bbtnFinish"));
     QVERIFY(button);
@@ -128,6 +147,8 @@ void ShowMessageTest::dialogLayoutAndTemplate()
     QCOMPARE(dialog.findChild<QWidget *>(QStringLiteral("panlButtom"))->height(), 41);
     WBWaitForState(dialog.view(), HtmlView::Complete);
     QVERIFY(!dialog.isLoading());
+    QCOMPARE(dialog.view()->url(),
+             QUrl::fromLocalFile(ProgramDir() + QStringLiteral("images/Template/Template_ShowMessage.html")));
     QVERIFY(prompter.messages.isEmpty());
 }
 
@@ -238,13 +259,14 @@ void ShowMessageTest::missingTemplateReportsElementAccessAndStillOpens()
     GlobaParam.AppTitle = QStringLiteral("医学英语");
     TfrmShowMessage dialog;
     WBWaitForState(dialog.view(), HtmlView::Complete);
-    // The document-complete handler already tried to put the (empty) content in.
-    QCOMPARE(prompter.messages.size(), 1);
+    // Before the first message there is nothing to put in: no report yet.
+    QCOMPARE(prompter.messages.size(), 0);
 
     const Seen seen = showAndClose(dialog, 1, QStringLiteral("<b>lost</b>"), 1);
     QVERIFY(seen.visible);
     QCOMPARE(seen.caption, QStringLiteral("系统提示"));
-    QCOMPARE(prompter.messages.size(), 2);
+    QCOMPARE(seen.html, QStringLiteral("<no element>"));
+    QCOMPARE(prompter.messages.size(), 1);
     for (const auto &m : std::as_const(prompter.messages)) {
         QCOMPARE(m.first, QStringLiteral("医学英语"));
         QVERIFY2(m.second.contains(QStringLiteral("DIV_Message")), qPrintable(m.second));
@@ -259,8 +281,13 @@ void ShowMessageTest::rightClickNeverReachesThePage()
     RecordingPrompter prompter;
     TfrmShowMessage dialog;
     QString downs;
-    QTimer::singleShot(0, &dialog, [&] {
-        WBWaitForState(dialog.view(), HtmlView::Complete);
+    WBWaitForState(dialog.view(), HtmlView::Complete);
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, &dialog, [&] {
+        if (!dialog.isVisible())
+            return;
+        poll.stop();
         QWidget *inner = dialog.view()->focusProxy();
         QVERIFY(inner);
         const QPoint at(40, 40);
@@ -278,8 +305,24 @@ void ShowMessageTest::rightClickNeverReachesThePage()
         QVERIFY(dialog.isVisible());
         button->click();
     });
+    poll.start();
     dialog.ShowHtmlMessage(1, QStringLiteral("<p style=\"height:200px\">右键</p>"), 1);
     QCOMPARE(downs, QStringLiteral("0,"));
+    QVERIFY(prompter.messages.isEmpty());
+}
+
+void ShowMessageTest::shippedTemplateShowsMessage()
+{
+    const QString built = TestSupport::builtProgramDir();
+    if (!QFile::exists(built + QStringLiteral("/images/Template/Template_ShowMessage.html")))
+        QSKIP("the program folder has not been built yet");
+    SetProgramDir(built);
+    RecordingPrompter prompter;
+    TfrmShowMessage dialog;
+    const QString table = QStringLiteral("<table id=\"score\"><tbody><tr><td>得分</td><td>80</td></tr></tbody></table>");
+    const Seen seen = showAndClose(dialog, 3, table, 1);
+    QCOMPARE(seen.caption, QStringLiteral("批阅试卷结果"));
+    QCOMPARE(seen.html, table);
     QVERIFY(prompter.messages.isEmpty());
 }
 

@@ -225,9 +225,9 @@ void BaseTabTest::toolButtons_reachThePage()
     QVERIFY(studyPlan()->AnswersShown);
     showAnswers->setChecked(false);
     QVERIFY(!studyPlan()->AnswersShown);
-    const double before = GuiTest::js(view, QStringLiteral("parseFloat(getComputedStyle(document.body).fontSize)")).toDouble();
+    const double before = GuiTest::js(view, QStringLiteral("parseFloat(getComputedStyle(document.documentElement).getPropertyValue('--study-size'))")).toDouble();
     studyPlan()->findChild<QPushButton *>(QStringLiteral("bbtnFontsizeBig"))->click();
-    const double after = GuiTest::js(view, QStringLiteral("parseFloat(getComputedStyle(document.body).fontSize)")).toDouble();
+    const double after = GuiTest::js(view, QStringLiteral("parseFloat(getComputedStyle(document.documentElement).getPropertyValue('--study-size'))")).toDouble();
     QVERIFY2(after > before, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
     studyPlan()->findChild<QPushButton *>(QStringLiteral("bbtnFontSizeSmall"))->click();
     QCOMPARE(view->contextMenuPolicy(), Qt::NoContextMenu);
