@@ -114,19 +114,25 @@ void HtmlView::loadDocument(const QString &html, const QUrl &baseUrl)
 
 void HtmlView::onLoadFinished(bool ok)
 {
-    // The engine reports the finished load from inside one of its own tasks; a
-    // handler that waits for the page there (every bridge call does) starves the
-    // engine. The event is therefore handed on from the event loop.
+    // The engine reports the finished load from inside one of its own tasks, and
+    // a script sent from there (every bridge call waits for one) may never be
+    // answered. One script round trip, then a queued call, leaves that task
+    // first; only then does the page count as complete.
     const quint64 serial = m_loadSerial;
-    QMetaObject::invokeMethod(
-        this,
-        [this, ok, serial] {
-            // A load that a newer one replaced must not mark the newer one complete.
-            if (m_loadSerial != serial)
-                return;
-            m_lastLoadOk = ok;
-            m_readyState = Complete;
-            emit documentComplete();
-        },
-        Qt::QueuedConnection);
+    QPointer<HtmlView> self(this);
+    page()->runJavaScript(QStringLiteral("0"), [self, ok, serial](const QVariant &) {
+        if (!self)
+            return;
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, ok, serial] {
+                // A load that a newer one replaced must not mark the newer one complete.
+                if (!self || self->m_loadSerial != serial)
+                    return;
+                self->m_lastLoadOk = ok;
+                self->m_readyState = Complete;
+                emit self->documentComplete();
+            },
+            Qt::QueuedConnection);
+    });
 }

@@ -273,7 +273,7 @@ void ShowMessageTest::missingTemplateReportsElementAccessAndStillOpens()
     }
     const Seen text = showAndClose(dialog, 1, QStringLiteral("plain"), 0);
     QVERIFY(text.visible);
-    QCOMPARE(prompter.messages.size(), 3);
+    QCOMPARE(prompter.messages.size(), 2);
 }
 
 void ShowMessageTest::rightClickNeverReachesThePage()

@@ -179,6 +179,7 @@ void HtmlBridgeTest::secondLoadHtmlReplacesFirstCompletely()
 void HtmlBridgeTest::bridgeCallInsideDocumentCompleteHandler()
 {
     HtmlView view;
+    view.show(); // as in the program, the frame's view is on screen
     int completions = 0;
     QString seenInHandler;
     connect(&view, &HtmlView::documentComplete, this, [&] {
@@ -192,7 +193,7 @@ void HtmlBridgeTest::bridgeCallInsideDocumentCompleteHandler()
              QStringLiteral("<i>from handler</i>1"));
     QCOMPARE(seenInHandler, QStringLiteral("A"));
     QCOMPARE(completions, 1);
-    QVERIFY(m_prompter->messages.isEmpty());
+    QVERIFY2(m_prompter->messages.isEmpty(), qPrintable(m_prompter->texts().join(QLatin1Char('\n'))));
 }
 
 void HtmlBridgeTest::timerFiringDuringWaitMayUseBridge()
