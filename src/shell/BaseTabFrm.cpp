@@ -122,14 +122,14 @@ TfrmBaseTab::TfrmBaseTab(QWidget *parent) : QWidget(parent)
     titleRow->setContentsMargins(12, 0, 6, 0);
     panlTopTitle = new QLabel(QStringLiteral("Right Top Title"), pnelRigthTop);
     panlTopTitle->setObjectName(QStringLiteral("panlTopTitle"));
-    panlTopTitle->setStyleSheet(QStringLiteral("color:#ffffff; font-weight:bold; font-size:14px; background:transparent;"));
+    panlTopTitle->setStyleSheet(QStringLiteral("color:#16324f; font-weight:bold; font-size:14px; background:transparent;"));
     panlTopTitle->setAccessibleName(QStringLiteral("标题"));
     titleRow->addWidget(panlTopTitle, 1);
     panlShowToolBtns = new QWidget(pnelRigthTop);
     panlShowToolBtns->setObjectName(QStringLiteral("panlShowToolBtns"));
     panlShowToolBtns->setFixedWidth(250);
     panlShowToolBtns->setStyleSheet(QStringLiteral(
-        "QCheckBox, QLabel { color:#ffffff; background:transparent; }"
+        "QCheckBox, QLabel { color:#16324f; background:transparent; }"
         "QPushButton { padding: 1px 8px; }"));
     auto *tools = new QHBoxLayout(panlShowToolBtns);
     tools->setContentsMargins(0, 2, 0, 2);

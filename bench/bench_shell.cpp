@@ -1,0 +1,130 @@
+// Figures of the shell on the demo bank (not a test), and the screenshots of the
+// main window in docs/screenshots:
+//
+//   QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 build/bench/bench_shell [screenshot-folder]
+//
+// Prints the time from the start of the program to the first module page shown,
+// and the time from a chapter click to its page shown, for the largest demo
+// chapter and for a generated chapter of 200 questions.
+#include "AppSettings.h"
+#include "GlobaUnit.h"
+#include "GuiTestSupport.h"
+#include "HtmlView.h"
+#include "MainDm.h"
+#include "MainFrm.h"
+#include "ProgramSession.h"
+#include "SQLiteDatabase.h"
+#include "SpecialPracticeFrm.h"
+#include "StudyPlanFrm.h"
+#include "widgets/GroupBar.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+// Adds a chapter of 200 single-choice questions to the first chapter group.
+int addGeneratedChapter()
+{
+    TSQLiteDatabase db(ProgramDir() + QStringLiteral("Data/MedicalDB EN.DB"), AppSettings::databaseKey());
+    const TSQLiteTable group = db.getTable(QStringLiteral(
+        "select CategoryID from CategoryInfo where pid=(select CategoryID from CategoryInfo where pid=0 and OrderIndex='3') "
+        "order by CategoryID limit 1"));
+    const qint64 groupId = GetFieldInt(group, QStringLiteral("CategoryID"));
+    const int chapter = 990001;
+    const int sub = 99000101;
+    db.beginTransaction();
+    db.execSQL(QStringLiteral("insert into CategoryInfo values (?,?,?,?,?)"), {chapter, groupId, QStringLiteral("99"), QStringLiteral("生成的200题"), QString()});
+    db.execSQL(QStringLiteral("insert into CategoryDetail values (?,?,?,?,?)"), {chapter, 1, sub, QString(), QStringLiteral("0")});
+    for (int i = 1; i <= 200; ++i)
+        db.execSQL(QStringLiteral("insert into MedicalInfo (MedicalID, SubCategory, OrderIndex, QuestionText, AnswerCount, A, B, C, D, Answer, Prompt) values (?,?,?,?,?,?,?,?,?,?,?)"),
+                   {qint64(sub) * 1000 + i, sub, i, QStringLiteral("Generated question %1: which word means 心脏?").arg(i), 4,
+                    QStringLiteral("heart"), QStringLiteral("lung"), QStringLiteral("liver"), QStringLiteral("kidney"),
+                    QStringLiteral("A"), QStringLiteral("heart 心脏")});
+    db.commit();
+    return chapter;
+}
+
+double timeClick(BarItem *item)
+{
+    QElapsedTimer timer;
+    timer.start();
+    item->OnClick(item);
+    return timer.nsecsElapsed() / 1e6;
+}
+
+void shoot(QWidget *window, const QString &folder, const QString &name)
+{
+    if (folder.isEmpty())
+        return;
+    GuiTest::waitFor([] { return false; }, 400); // let the pages paint
+    window->grab().save(folder + QLatin1Char('/') + name);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--process-per-site");
+    QApplication app(argc, argv);
+    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+    const QString shots = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+
+    TestSupport::ProgramFolder folder;
+    TestSupport::copyDemoProgram(folder);
+    SetProgramDir(folder.path());
+    const int generated = addGeneratedChapter();
+
+    QElapsedTimer start;
+    start.start();
+    ProgramSession session;
+    TfrmMain *main = session.mainWindow();
+    main->resize(1280, 800);
+    main->show();
+    TfrmBaseTab *first = main->StudyPlanFrame;
+    GuiTest::waitFor([first] { return first && first->view()->readyState() == HtmlView::Complete; });
+    std::printf("start to first module page shown: %.0f ms\n", start.nsecsElapsed() / 1e6);
+
+    main->menuButton(2)->click();
+    TfrmSpecialPractice *chapters = main->SpecialPracticeFrame;
+    GuiTest::waitFor([chapters] { return chapters->view()->readyState() == HtmlView::Complete; });
+    GuiTest::waitFor([] { return false; }, 300);
+    shoot(main, shots, QStringLiteral("main-chapter.png"));
+
+    // The largest demo chapter: the item with the most questions.
+    BarItem *largest = nullptr;
+    int most = -1;
+    for (BarGroup *group : chapters->groupBar()->groups()) {
+        if (group->Caption() == TfrmSpecialPractice::ReviewGroupCaption)
+            continue;
+        if (group->itemCount() == 0)
+            chapters->OpenGroup(group);
+        for (int i = 0; i < group->itemCount(); ++i) {
+            BarItem *item = group->item(i);
+            const auto rows = dmMain->OpenSQL(QStringLiteral(
+                "select count(*) as n from MedicalInfo where SubCategory in (select SubCategory from CategoryDetail where CategoryID=%1)").arg(item->Tag));
+            const int n = rows ? static_cast<int>(GetFieldInt(*rows, QStringLiteral("n"))) : 0;
+            if (item->Tag != generated && n > most) {
+                most = n;
+                largest = item;
+            }
+        }
+    }
+    BarItem *big = nullptr;
+    for (BarGroup *group : chapters->groupBar()->groups())
+        for (int i = 0; i < group->itemCount(); ++i)
+            if (group->item(i)->Tag == generated)
+                big = group->item(i);
+    for (int round = 0; round < 3; ++round) {
+        std::printf("chapter click to page shown, largest demo chapter (%d questions): %.1f ms\n", most, timeClick(largest));
+        if (big)
+            std::printf("chapter click to page shown, generated chapter (200 questions): %.1f ms\n", timeClick(big));
+    }
+    largest->OnClick(largest);
+    shoot(main, shots, QStringLiteral("main-chapter-largest.png"));
+    return 0;
+}
