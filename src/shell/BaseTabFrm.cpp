@@ -342,9 +342,9 @@ void TfrmBaseTab::MarkPaper()
 
 void TfrmBaseTab::SendFeedback()
 {
-    // The error report needs the web-service client, which this frame reaches
-    // through the feedback dialogs once they are part of the program.
-    MsgBox(QStringLiteral("该类型无需反馈！"));
+    // The error report needs the feedback dialogs and the web-service client,
+    // which are not part of the program yet; say so rather than pretend.
+    MsgBox(QStringLiteral("问题反馈功能暂未开放，敬请期待。"));
 }
 
 // ---- shared operations --------------------------------------------------------
