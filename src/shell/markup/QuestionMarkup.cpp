@@ -46,15 +46,15 @@ QString FillTemplate(const QString &fragment, const QStringList &values)
     for (qsizetype i = 0; i < size; ++i) {
         const QChar c = fragment.at(i);
         if (c == QLatin1Char('%') && i + 1 < size) {
-            const QChar spec = fragment.at(i + 1);
-            if (spec == QLatin1Char('s') || spec == QLatin1Char('d')) {
+            const QChar conversion = fragment.at(i + 1);
+            if (conversion == QLatin1Char('s') || conversion == QLatin1Char('d')) {
                 if (next >= values.size())
                     throw VellumError(QStringLiteral("Too few values for the fragment: %1").arg(fragment.left(80)));
                 result += values.at(next++);
                 ++i;
                 continue;
             }
-            if (spec == QLatin1Char('%')) {
+            if (conversion == QLatin1Char('%')) {
                 result += c;
                 ++i;
                 continue;
