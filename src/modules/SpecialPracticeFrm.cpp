@@ -80,7 +80,10 @@ bool TfrmSpecialPractice::CanChangeItem(BarItem *item)
         answered = WBGetScriptVar(wbHTMLContainer, QStringLiteral("IsAnswered")).toLongLong();
     } catch (const VellumError &error) {
         // A page that cannot say whether it holds answers has nothing to lose.
-        WriteLog(error.message());
+        try {
+            WriteLog(error.message());
+        } catch (const VellumError &) {
+        }
         return true;
     }
     if (answered == 1)

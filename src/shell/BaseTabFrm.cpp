@@ -232,32 +232,38 @@ void TfrmBaseTab::InitFrame()
     ilLeftMenu.setSize(200, 30);
     ilLeftMenu.clear();
 
-    const auto rows = dmMain->OpenSQL(categoryQuery(ModuleCategoryID));
-    int pictureGroups = 0;
-    bool first = true;
-    for (; rows && !rows->eof(); rows->next()) {
-        BarGroup *group = grbrLeft->addGroup(GetFieldStr(*rows, QStringLiteral("DisplayText")));
-        group->Hint = GetFieldStr(*rows, QStringLiteral("CategoryID"));
-        group->DividerVisible = true;
-        bindGroup(group, true);
+    // A row the readers cannot take (or a picture that cannot be read) is reported
+    // and ends the side bar there; the frame stays usable.
+    try {
+        const auto rows = dmMain->OpenSQL(categoryQuery(ModuleCategoryID));
+        int pictureGroups = 0;
+        bool first = true;
+        for (; rows && !rows->eof(); rows->next()) {
+            BarGroup *group = grbrLeft->addGroup(GetFieldStr(*rows, QStringLiteral("DisplayText")));
+            group->Hint = GetFieldStr(*rows, QStringLiteral("CategoryID"));
+            group->DividerVisible = true;
+            bindGroup(group, true);
 
-        const QString prefix = GetFieldStr(*rows, QStringLiteral("Remark"));
-        if (CheckImageSet(prefix, 200, 30)) {
-            LoadImageSet(prefix, ilLeftMenu);
-            group->setPictureCaption(true);
-            bindGroupMouse(group);
-            group->setCaptionImageIndex(3 * pictureGroups);
-            group->Tag = 3 * pictureGroups + 1;
-            ++pictureGroups;
+            const QString prefix = GetFieldStr(*rows, QStringLiteral("Remark"));
+            if (CheckImageSet(prefix, 200, 30)) {
+                LoadImageSet(prefix, ilLeftMenu);
+                group->setPictureCaption(true);
+                bindGroupMouse(group);
+                group->setCaptionImageIndex(3 * pictureGroups);
+                group->Tag = 3 * pictureGroups + 1;
+                ++pictureGroups;
+            }
+            if (!CurrentGroup) {
+                CurrentGroup = group;
+                if (group->pictureCaption())
+                    group->setCaptionImageIndex(group->Tag + 1);
+            }
+            if (first)
+                LoadGroupItems(group);
+            first = false;
         }
-        if (!CurrentGroup) {
-            CurrentGroup = group;
-            if (group->pictureCaption())
-                group->setCaptionImageIndex(group->Tag + 1);
-        }
-        if (first)
-            LoadGroupItems(group);
-        first = false;
+    } catch (const VellumError &error) {
+        MsgBox(error.message());
     }
     GroupsLoaded();
 }
@@ -269,13 +275,17 @@ void TfrmBaseTab::LoadGroupItems(BarGroup *group)
     BusyCursor busy;
     bool ok = false;
     const qint64 pid = group->Hint.toLongLong(&ok);
-    const auto rows = dmMain->OpenSQL(categoryQuery(ok ? pid : 0));
-    for (; rows && !rows->eof(); rows->next()) {
-        BarItem *item = group->addItem(GetFieldStr(*rows, QStringLiteral("DisplayText")),
-                                       static_cast<int>(GetFieldInt(*rows, QStringLiteral("CategoryID"))), 0);
-        item->OnClick = [this](BarItem *clicked) { ItemClick(clicked); };
-        if (!CurrentItem)
-            CurrentItem = item;
+    try {
+        const auto rows = dmMain->OpenSQL(categoryQuery(ok ? pid : 0));
+        for (; rows && !rows->eof(); rows->next()) {
+            BarItem *item = group->addItem(GetFieldStr(*rows, QStringLiteral("DisplayText")),
+                                           static_cast<int>(GetFieldInt(*rows, QStringLiteral("CategoryID"))), 0);
+            item->OnClick = [this](BarItem *clicked) { ItemClick(clicked); };
+            if (!CurrentItem)
+                CurrentItem = item;
+        }
+    } catch (const VellumError &error) {
+        MsgBox(error.message());
     }
 }
 

@@ -8,6 +8,7 @@
 #include "SpecialPracticeFrm.h"
 #include "StudyPlanFrm.h"
 #include "TeacherLectureFrm.h"
+#include "VellumError.h"
 #include "WordPracticeFrm.h"
 
 #include <QApplication>
@@ -141,29 +142,33 @@ void TfrmMain::BuildMainMenu()
     ilMainMenu.setSize(100, 60);
     ilMainMenu.clear();
     const auto rows = dmMain->OpenSQL(QStringLiteral("select * from categoryinfo where pid=0 order by OrderIndex asc"));
-    int pictureButtons = 0;
-    // The toolbar has ten buttons; rows past the tenth are not shown.
-    for (size_t i = 0; rows && !rows->eof() && i < btnMenu.size(); rows->next(), ++i) {
-        MenuButton *button = btnMenu[i];
-        button->setImageIndex(-1);
-        button->setHotIndex(-1);
-        const QList<QAction *> actions = tbarMain->actions();
-        actions.at(static_cast<qsizetype>(i))->setVisible(true);
-        button->Tag = static_cast<int>(GetFieldInt(*rows, QStringLiteral("CategoryID")));
-        button->Hint = GetFieldStr(*rows, QStringLiteral("OrderIndex"));
-        const QString caption = GetFieldStr(*rows, QStringLiteral("DisplayText"));
-        button->setAccessibleName(caption);
-        button->setToolTip(caption);
-        const QString prefix = GetFieldStr(*rows, QStringLiteral("Remark"));
-        if (CheckImageSet(prefix, 100, 60) && LoadImageSet(prefix, ilMainMenu)) {
-            button->setImageIndex(3 * pictureButtons);
-            button->setHotIndex(3 * pictureButtons + 1);
-            button->ShowCaption = false;
-            button->setText(QString());
-            ++pictureButtons;
-        } else {
-            button->setText(caption);
+    try {
+        int pictureButtons = 0;
+        // The toolbar has ten buttons; rows past the tenth are not shown.
+        for (size_t i = 0; rows && !rows->eof() && i < btnMenu.size(); rows->next(), ++i) {
+            MenuButton *button = btnMenu[i];
+            button->setImageIndex(-1);
+            button->setHotIndex(-1);
+            const QList<QAction *> actions = tbarMain->actions();
+            actions.at(static_cast<qsizetype>(i))->setVisible(true);
+            button->Tag = static_cast<int>(GetFieldInt(*rows, QStringLiteral("CategoryID")));
+            button->Hint = GetFieldStr(*rows, QStringLiteral("OrderIndex"));
+            const QString caption = GetFieldStr(*rows, QStringLiteral("DisplayText"));
+            button->setAccessibleName(caption);
+            button->setToolTip(caption);
+            const QString prefix = GetFieldStr(*rows, QStringLiteral("Remark"));
+            if (CheckImageSet(prefix, 100, 60) && LoadImageSet(prefix, ilMainMenu)) {
+                button->setImageIndex(3 * pictureButtons);
+                button->setHotIndex(3 * pictureButtons + 1);
+                button->ShowCaption = false;
+                button->setText(QString());
+                ++pictureButtons;
+            } else {
+                button->setText(caption);
+            }
         }
+    } catch (const VellumError &error) {
+        MsgBox(error.message());
     }
 }
 
