@@ -48,6 +48,16 @@ void WriteLog(const QString &text)
         throw VellumError(QStringLiteral("Cannot write the log file %1: %2").arg(file.fileName(), file.errorString()));
 }
 
+bool TryWriteLog(const QString &text) noexcept
+{
+    try {
+        WriteLog(text);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 static bool isIntegerType(const QString &type)
 {
     static const QStringList numeric{QStringLiteral("INTEGER"), QStringLiteral("BOOLEAN"), QStringLiteral("NUMERIC"),

@@ -38,6 +38,9 @@ bool AskYesNo(const QString &text);
 // Appends one entry to today's log file, log/yyyy-MM-dd.log under the program
 // folder. Raises VellumError when the file cannot be written.
 void WriteLog(const QString &text);
+// WriteLog for traces that must never interrupt what the program is doing: a
+// log that cannot be written is passed over. False when the entry was not written.
+bool TryWriteLog(const QString &text) noexcept;
 
 // Column readers for the current row of a query result; they raise the wrapper's
 // errors for an empty result, an unknown column or a table at its end.

@@ -84,12 +84,9 @@ void TdmMain::DataModuleCreate()
     } catch (const VellumError &error) {
         MsgBox(state == QLatin1String("1") ? QStringLiteral("升级失败，程序将自动关闭，恢复到上次正确配置！")
                                            : error.message());
-        try {
-            WriteLog(error.message());
-        } catch (const VellumError &) {
-            // The program ends either way; a log that cannot be written must not
-            // keep the upgrade state below from being recorded.
-        }
+        // The program ends either way; a log that cannot be written must not keep
+        // the upgrade state below from being recorded.
+        TryWriteLog(error.message());
         // Only a failed installation is recorded: then a backup exists to go back
         // to. A bank that fails to open without one is left untouched for the next
         // start, which simply tries again.

@@ -80,10 +80,7 @@ bool TfrmSpecialPractice::CanChangeItem(BarItem *item)
         answered = WBGetScriptVar(wbHTMLContainer, QStringLiteral("IsAnswered")).toLongLong();
     } catch (const VellumError &error) {
         // A page that cannot say whether it holds answers has nothing to lose.
-        try {
-            WriteLog(error.message());
-        } catch (const VellumError &) {
-        }
+        TryWriteLog(error.message());
         return true;
     }
     if (answered == 1)

@@ -10,10 +10,11 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QVariantMap>
-#include <memory>
 #include <QTimer>
+#include <QVariantMap>
 #include <QWebEnginePage>
+
+#include <memory>
 
 namespace {
 

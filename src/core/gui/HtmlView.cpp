@@ -18,32 +18,22 @@ public:
     using QWebEnginePage::QWebEnginePage;
 
 protected:
-    void javaScriptAlert(const QUrl &, const QString &msg) override { logQuietly(QStringLiteral("alert: ") + msg); }
+    void javaScriptAlert(const QUrl &, const QString &msg) override { TryWriteLog(QStringLiteral("alert: ") + msg); }
     bool javaScriptConfirm(const QUrl &, const QString &msg) override
     {
-        logQuietly(QStringLiteral("confirm: ") + msg);
+        TryWriteLog(QStringLiteral("confirm: ") + msg);
         return false;
     }
     bool javaScriptPrompt(const QUrl &, const QString &msg, const QString &, QString *) override
     {
-        logQuietly(QStringLiteral("prompt: ") + msg);
+        TryWriteLog(QStringLiteral("prompt: ") + msg);
         return false;
     }
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int line,
                                   const QString &source) override
     {
         if (level == ErrorMessageLevel)
-            logQuietly(QStringLiteral("Page script error %1:%2: %3").arg(source).arg(line).arg(message));
-    }
-
-private:
-    static void logQuietly(const QString &text)
-    {
-        try {
-            WriteLog(text);
-        } catch (...) {
-            // A page message that cannot be logged is not worth interrupting the user for.
-        }
+            TryWriteLog(QStringLiteral("Page script error %1:%2: %3").arg(source).arg(line).arg(message));
     }
 };
 
@@ -60,12 +50,8 @@ HtmlView::HtmlView(QWidget *parent) : QWebEngineView(parent)
     connect(this, &QWebEngineView::loadFinished, this, &HtmlView::onLoadFinished);
     connect(page(), &QWebEnginePage::renderProcessTerminated, this,
             [](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
-                try {
-                    WriteLog(QStringLiteral("The page renderer ended (status %1, exit code %2)").arg(int(status)).arg(code));
-                } catch (...) {
-                }
+                TryWriteLog(QStringLiteral("The page renderer ended (status %1, exit code %2)").arg(int(status)).arg(code));
             });
-
 }
 
 HtmlView::~HtmlView()

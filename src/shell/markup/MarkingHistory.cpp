@@ -53,10 +53,7 @@ QString loggable(const QString &text)
 // turn a refused entry into a failed marking.
 void logRejected(const QString &text)
 {
-    try {
-        WriteLog(text);
-    } catch (const VellumError &) {
-    }
+    TryWriteLog(text);
 }
 
 bool readInteger(const QString &text, qint64 &value)
