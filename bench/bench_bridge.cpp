@@ -9,9 +9,9 @@
 // Headless defaults (QT_QPA_PLATFORM=offscreen, QTWEBENGINE_DISABLE_SANDBOX=1
 // as root) are set when the environment does not set them.
 
-#include "GlobaUnit.h"
-#include "HtmlBridge.h"
-#include "HtmlView.h"
+#include "core/GlobaUnit.h"
+#include "core/gui/HtmlBridge.h"
+#include "core/gui/HtmlView.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,17 +6,17 @@
 // Prints the time from the start of the program to the first module page shown,
 // and the time from a chapter click to its page shown, for the largest demo
 // chapter and for a generated chapter of 200 questions.
-#include "AppSettings.h"
-#include "GlobaUnit.h"
+#include "core/AppSettings.h"
+#include "core/GlobaUnit.h"
 #include "GuiTestSupport.h"
-#include "HtmlView.h"
-#include "MainDm.h"
-#include "MainFrm.h"
-#include "ProgramSession.h"
-#include "SQLiteDatabase.h"
-#include "SpecialPracticeFrm.h"
-#include "StudyPlanFrm.h"
-#include "widgets/GroupBar.h"
+#include "core/gui/HtmlView.h"
+#include "core/MainDm.h"
+#include "shell/MainFrm.h"
+#include "shell/ProgramSession.h"
+#include "core/SQLiteDatabase.h"
+#include "modules/SpecialPracticeFrm.h"
+#include "modules/StudyPlanFrm.h"
+#include "shell/widgets/GroupBar.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "PageFixtures.h"
 
-#include "HtmlBridge.h"
-#include "HtmlView.h"
+#include "core/gui/HtmlBridge.h"
+#include "core/gui/HtmlView.h"
 #include "MarkupTemplates.h"
 #include "TestSupport.h"
 

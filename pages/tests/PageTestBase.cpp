@@ -1,7 +1,7 @@
 #include "PageTestBase.h"
 
-#include "HtmlBridge.h"
-#include "HtmlView.h"
+#include "core/gui/HtmlBridge.h"
+#include "core/gui/HtmlView.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

@@ -4,8 +4,8 @@
 // The pages come from the built program folder, so the generated button
 // pictures are in them.
 
-#include "HtmlBridge.h"
-#include "HtmlView.h"
+#include "core/gui/HtmlBridge.h"
+#include "core/gui/HtmlView.h"
 #include "PageFixtures.h"
 #include "TestSupport.h"
 

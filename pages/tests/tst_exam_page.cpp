@@ -2,8 +2,8 @@
 // and buttons, a section of several passages with its chooser, sections
 // without a passage listed in full, and marking across all of them.
 
-#include "HtmlBridge.h"
-#include "HtmlView.h"
+#include "core/gui/HtmlBridge.h"
+#include "core/gui/HtmlView.h"
 #include "PageTestBase.h"
 
 #include <QtTest>

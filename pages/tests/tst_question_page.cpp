@@ -3,8 +3,8 @@
 // answers, marking into the program's result forms, clearing, and the answers
 // it gives the error-report flow.
 
-#include "HtmlBridge.h"
-#include "HtmlView.h"
+#include "core/gui/HtmlBridge.h"
+#include "core/gui/HtmlView.h"
 #include "PageTestBase.h"
 
 #include <QtTest>

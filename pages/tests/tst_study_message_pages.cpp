@@ -2,8 +2,8 @@
 // variables the program relies on, the study-plan and message pages, and the
 // rules every page file keeps (Chinese language tag, UTF-8, no blocking dialogs).
 
-#include "HtmlBridge.h"
-#include "HtmlView.h"
+#include "core/gui/HtmlBridge.h"
+#include "core/gui/HtmlView.h"
 #include "PageTestBase.h"
 
 #include <QDirIterator>

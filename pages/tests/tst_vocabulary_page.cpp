@@ -2,8 +2,8 @@
 // word at a time, number buttons and previous/next, the page variables the
 // vocabulary frame mirrors, and marking the quiz.
 
-#include "HtmlBridge.h"
-#include "HtmlView.h"
+#include "core/gui/HtmlBridge.h"
+#include "core/gui/HtmlView.h"
 #include "PageTestBase.h"
 
 #include <QtTest>

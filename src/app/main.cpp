@@ -1,7 +1,7 @@
-#include "GlobaUnit.h"
-#include "MainFrm.h"
-#include "ProgramSession.h"
-#include "WidgetPrompter.h"
+#include "core/GlobaUnit.h"
+#include "shell/MainFrm.h"
+#include "shell/ProgramSession.h"
+#include "core/gui/WidgetPrompter.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,7 +1,7 @@
-#include "AppSettings.h"
+#include "core/AppSettings.h"
 
-#include "GlobaUnit.h"
-#include "VellumError.h"
+#include "core/GlobaUnit.h"
+#include "core/VellumError.h"
 
 #include <QSettings>
 

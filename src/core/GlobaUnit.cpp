@@ -1,8 +1,8 @@
-#include "GlobaUnit.h"
+#include "core/GlobaUnit.h"
 
-#include "ImageList.h"
-#include "SQLiteDatabase.h"
-#include "VellumError.h"
+#include "core/ImageList.h"
+#include "core/SQLiteDatabase.h"
+#include "core/VellumError.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

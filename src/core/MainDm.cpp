@@ -1,8 +1,8 @@
-#include "MainDm.h"
+#include "core/MainDm.h"
 
-#include "AppSettings.h"
-#include "GlobaUnit.h"
-#include "VellumError.h"
+#include "core/AppSettings.h"
+#include "core/GlobaUnit.h"
+#include "core/VellumError.h"
 
 #include <QFile>
 #include <QSettings>

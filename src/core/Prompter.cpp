@@ -1,6 +1,6 @@
-#include "Prompter.h"
+#include "core/Prompter.h"
 
-#include "GlobaUnit.h"
+#include "core/GlobaUnit.h"
 
 namespace {
 Prompter *g_prompter = nullptr;

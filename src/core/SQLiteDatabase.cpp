@@ -1,6 +1,6 @@
-#include "SQLiteDatabase.h"
+#include "core/SQLiteDatabase.h"
 
-#include "VellumError.h"
+#include "core/VellumError.h"
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>

@@ -1,4 +1,4 @@
-#include "ContactUsFrm.h"
+#include "modules/ContactUsFrm.h"
 
 TfrmContactUs::TfrmContactUs(QWidget *parent) : TfrmBaseTab(parent)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BaseTabFrm.h"
+#include "shell/BaseTabFrm.h"
 
 // The contact module: the publisher's stored information pages.
 class TfrmContactUs : public TfrmBaseTab

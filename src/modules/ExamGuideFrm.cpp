@@ -1,4 +1,4 @@
-#include "ExamGuideFrm.h"
+#include "modules/ExamGuideFrm.h"
 
 TfrmExamGuide::TfrmExamGuide(QWidget *parent) : TfrmBaseTab(parent)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BaseTabFrm.h"
+#include "shell/BaseTabFrm.h"
 
 // The exam-guide module: one stored information page per group.
 class TfrmExamGuide : public TfrmBaseTab

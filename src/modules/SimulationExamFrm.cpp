@@ -1,4 +1,4 @@
-#include "SimulationExamFrm.h"
+#include "modules/SimulationExamFrm.h"
 
 TfrmSimulationExam::TfrmSimulationExam(QWidget *parent) : TfrmBaseTab(parent)
 {

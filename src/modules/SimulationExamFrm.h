@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BaseTabFrm.h"
+#include "shell/BaseTabFrm.h"
 
 // The simulated-exam module: whole papers, section by section.
 class TfrmSimulationExam : public TfrmBaseTab

@@ -1,12 +1,12 @@
-#include "SpecialPracticeFrm.h"
+#include "modules/SpecialPracticeFrm.h"
 
-#include "GlobaUnit.h"
-#include "HtmlBridge.h"
-#include "MainDm.h"
-#include "QuestionMarkup.h"
-#include "ShowMessageFrm.h"
-#include "VellumError.h"
-#include "widgets/GroupBar.h"
+#include "core/GlobaUnit.h"
+#include "core/gui/HtmlBridge.h"
+#include "core/MainDm.h"
+#include "shell/markup/QuestionMarkup.h"
+#include "services/ShowMessageFrm.h"
+#include "core/VellumError.h"
+#include "shell/widgets/GroupBar.h"
 
 using Markup::FillTemplate;
 using Markup::WithoutLastChar;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BaseTabFrm.h"
+#include "shell/BaseTabFrm.h"
 
 // Chapter practice: a chapter's questions arranged by category type, with the
 // chapter's reading passage; and the wrong-answer review, whose group lists the

@@ -1,4 +1,4 @@
-#include "StudyPlanFrm.h"
+#include "modules/StudyPlanFrm.h"
 
 TfrmStudyPlan::TfrmStudyPlan(QWidget *parent) : TfrmBaseTab(parent)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BaseTabFrm.h"
+#include "shell/BaseTabFrm.h"
 
 // The study-plan module: plan entries in the side bar, their details in the page.
 class TfrmStudyPlan : public TfrmBaseTab

@@ -1,4 +1,4 @@
-#include "TeacherLectureFrm.h"
+#include "modules/TeacherLectureFrm.h"
 
 TfrmTeacher_Lecture::TfrmTeacher_Lecture(QWidget *parent) : TfrmBaseTab(parent)
 {

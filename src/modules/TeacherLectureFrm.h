@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BaseTabFrm.h"
+#include "shell/BaseTabFrm.h"
 
 // The lecture module: a lesson's passage, vocabulary, notes and translation, then its exercises.
 class TfrmTeacher_Lecture : public TfrmBaseTab

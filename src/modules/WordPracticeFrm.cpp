@@ -1,4 +1,4 @@
-#include "WordPracticeFrm.h"
+#include "modules/WordPracticeFrm.h"
 
 TfrmWordPractice::TfrmWordPractice(QWidget *parent) : TfrmBaseTab(parent)
 {

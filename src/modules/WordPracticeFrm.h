@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BaseTabFrm.h"
+#include "shell/BaseTabFrm.h"
 
 // The vocabulary module: a group's words by initial letter, in pages of 24 with a meaning quiz.
 class TfrmWordPractice : public TfrmBaseTab

@@ -1,8 +1,8 @@
-#include "ShowMessageFrm.h"
+#include "services/ShowMessageFrm.h"
 
-#include "GlobaUnit.h"
-#include "HtmlBridge.h"
-#include "HtmlView.h"
+#include "core/GlobaUnit.h"
+#include "core/gui/HtmlBridge.h"
+#include "core/gui/HtmlView.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,14 +1,14 @@
-#include "BaseTabFrm.h"
+#include "shell/BaseTabFrm.h"
 
-#include "GlobaUnit.h"
-#include "HtmlBridge.h"
-#include "HtmlView.h"
-#include "MainDm.h"
-#include "MarkingHistory.h"
-#include "QuestionMarkup.h"
-#include "ShowMessageFrm.h"
-#include "VellumError.h"
-#include "widgets/GroupBar.h"
+#include "core/GlobaUnit.h"
+#include "core/gui/HtmlBridge.h"
+#include "core/gui/HtmlView.h"
+#include "core/MainDm.h"
+#include "shell/markup/MarkingHistory.h"
+#include "shell/markup/QuestionMarkup.h"
+#include "services/ShowMessageFrm.h"
+#include "core/VellumError.h"
+#include "shell/widgets/GroupBar.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ImageList.h"
+#include "core/ImageList.h"
 
 #include <QWidget>
 #include <memory>

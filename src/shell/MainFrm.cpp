@@ -1,15 +1,15 @@
-#include "MainFrm.h"
+#include "shell/MainFrm.h"
 
-#include "ContactUsFrm.h"
-#include "ExamGuideFrm.h"
-#include "GlobaUnit.h"
-#include "MainDm.h"
-#include "SimulationExamFrm.h"
-#include "SpecialPracticeFrm.h"
-#include "StudyPlanFrm.h"
-#include "TeacherLectureFrm.h"
-#include "VellumError.h"
-#include "WordPracticeFrm.h"
+#include "modules/ContactUsFrm.h"
+#include "modules/ExamGuideFrm.h"
+#include "core/GlobaUnit.h"
+#include "core/MainDm.h"
+#include "modules/SimulationExamFrm.h"
+#include "modules/SpecialPracticeFrm.h"
+#include "modules/StudyPlanFrm.h"
+#include "modules/TeacherLectureFrm.h"
+#include "core/VellumError.h"
+#include "modules/WordPracticeFrm.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,8 +1,8 @@
-#include "ProgramSession.h"
+#include "shell/ProgramSession.h"
 
-#include "MainDm.h"
-#include "MainFrm.h"
-#include "ShowMessageFrm.h"
+#include "core/MainDm.h"
+#include "shell/MainFrm.h"
+#include "services/ShowMessageFrm.h"
 
 ProgramSession::ProgramSession()
 {

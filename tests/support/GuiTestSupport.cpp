@@ -1,11 +1,11 @@
 #include "GuiTestSupport.h"
 
 #include "BankTool.h"
-#include "HtmlView.h"
-#include "MainFrm.h"
-#include "ProgramSession.h"
-#include "SQLiteDatabase.h"
-#include "ShowMessageFrm.h"
+#include "core/gui/HtmlView.h"
+#include "shell/MainFrm.h"
+#include "shell/ProgramSession.h"
+#include "core/SQLiteDatabase.h"
+#include "services/ShowMessageFrm.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "GlobaUnit.h"
+#include "core/GlobaUnit.h"
 
 #include <QDir>
 #include <QDirIterator>

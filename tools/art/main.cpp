@@ -8,7 +8,7 @@
 // Run with QT_QPA_PLATFORM=offscreen; Chinese captions need "Noto Sans CJK SC".
 #include "BankSource.h"
 #include "GifWriter.h"
-#include "VellumError.h"
+#include "core/VellumError.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "BankSource.h"
 
-#include "VellumError.h"
+#include "core/VellumError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "BankTool.h"
 
-#include "AppSettings.h"
-#include "SQLiteDatabase.h"
-#include "VellumError.h"
+#include "core/AppSettings.h"
+#include "core/SQLiteDatabase.h"
+#include "core/VellumError.h"
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>

@@ -1,6 +1,6 @@
 // vellum-bank: builds, exports and inspects encrypted question banks.
 #include "BankTool.h"
-#include "VellumError.h"
+#include "core/VellumError.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

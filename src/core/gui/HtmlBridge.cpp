@@ -1,8 +1,8 @@
-#include "HtmlBridge.h"
+#include "core/gui/HtmlBridge.h"
 
-#include "GlobaUnit.h"
-#include "HtmlView.h"
-#include "VellumError.h"
+#include "core/GlobaUnit.h"
+#include "core/gui/HtmlView.h"
+#include "core/VellumError.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

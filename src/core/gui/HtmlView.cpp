@@ -1,6 +1,6 @@
-#include "HtmlView.h"
+#include "core/gui/HtmlView.h"
 
-#include "GlobaUnit.h"
+#include "core/GlobaUnit.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "WidgetPrompter.h"
+#include "core/gui/WidgetPrompter.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Prompter.h"
+#include "core/Prompter.h"
 
 // Shows the program's message boxes as real dialogs.
 class WidgetPrompter final : public Prompter

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SQLiteDatabase.h"
+#include "core/SQLiteDatabase.h"
 
 #include <QFile>
 #include <QList>

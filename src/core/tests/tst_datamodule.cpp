@@ -2,10 +2,10 @@
 // encrypted bank: the wrapper's error texts and the readers' rules.
 
 #include "BankFixture.h"
-#include "GlobaUnit.h"
-#include "MainDm.h"
+#include "core/GlobaUnit.h"
+#include "core/MainDm.h"
 #include "TestSupport.h"
-#include "VellumError.h"
+#include "core/VellumError.h"
 
 #include <QRegularExpression>
 #include <QtTest>

@@ -1,11 +1,11 @@
 // The shared helpers: field splitter, conditional choice, daily log, picture
 // sets and the database key setting.
 
-#include "AppSettings.h"
-#include "GlobaUnit.h"
-#include "ImageList.h"
+#include "core/AppSettings.h"
+#include "core/GlobaUnit.h"
+#include "core/ImageList.h"
 #include "TestSupport.h"
-#include "VellumError.h"
+#include "core/VellumError.h"
 
 #include <QDateTime>
 #include <QDir>

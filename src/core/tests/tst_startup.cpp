@@ -2,8 +2,8 @@
 // of UserInfo.Dat, the failure path and the loading of the global parameters.
 
 #include "BankFixture.h"
-#include "GlobaUnit.h"
-#include "MainDm.h"
+#include "core/GlobaUnit.h"
+#include "core/MainDm.h"
 #include "TestSupport.h"
 
 #include <QDate>

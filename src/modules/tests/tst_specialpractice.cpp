@@ -1,11 +1,11 @@
-#include "GlobaUnit.h"
+#include "core/GlobaUnit.h"
 #include "GuiTestSupport.h"
-#include "HtmlView.h"
-#include "MainDm.h"
-#include "MainFrm.h"
-#include "ProgramSession.h"
-#include "SpecialPracticeFrm.h"
-#include "widgets/GroupBar.h"
+#include "core/gui/HtmlView.h"
+#include "core/MainDm.h"
+#include "shell/MainFrm.h"
+#include "shell/ProgramSession.h"
+#include "modules/SpecialPracticeFrm.h"
+#include "shell/widgets/GroupBar.h"
 
 #include <QLabel>
 #include <QPushButton>

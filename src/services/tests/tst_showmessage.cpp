@@ -1,10 +1,10 @@
 // The message window with the real web engine, headless. The modal dialog is
 // closed from a timer that first inspects the page.
 
-#include "GlobaUnit.h"
-#include "HtmlBridge.h"
-#include "HtmlView.h"
-#include "ShowMessageFrm.h"
+#include "core/GlobaUnit.h"
+#include "core/gui/HtmlBridge.h"
+#include "core/gui/HtmlView.h"
+#include "services/ShowMessageFrm.h"
 #include "TestSupport.h"
 
 #include <QDir>

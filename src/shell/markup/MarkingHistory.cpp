@@ -1,9 +1,9 @@
-#include "MarkingHistory.h"
+#include "shell/markup/MarkingHistory.h"
 
-#include "GlobaUnit.h"
-#include "MainDm.h"
-#include "QuestionMarkup.h"
-#include "VellumError.h"
+#include "core/GlobaUnit.h"
+#include "core/MainDm.h"
+#include "shell/markup/QuestionMarkup.h"
+#include "core/VellumError.h"
 
 #include <QStringList>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "QuestionMarkup.h"
+#include "shell/markup/QuestionMarkup.h"
 
-#include "GlobaUnit.h"
-#include "SQLiteDatabase.h"
-#include "VellumError.h"
+#include "core/GlobaUnit.h"
+#include "core/SQLiteDatabase.h"
+#include "core/VellumError.h"
 
 #include <QUrl>
 

@@ -1,9 +1,9 @@
-#include "HtmlView.h"
-#include "MainFrm.h"
-#include "ProgramSession.h"
+#include "core/gui/HtmlView.h"
+#include "shell/MainFrm.h"
+#include "shell/ProgramSession.h"
 #include "ShellBank.h"
-#include "StudyPlanFrm.h"
-#include "widgets/GroupBar.h"
+#include "modules/StudyPlanFrm.h"
+#include "shell/widgets/GroupBar.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,12 +1,12 @@
-#include "GlobaUnit.h"
-#include "HtmlView.h"
-#include "MainDm.h"
-#include "widgets/GroupBar.h"
-#include "MainFrm.h"
-#include "ProgramSession.h"
+#include "core/GlobaUnit.h"
+#include "core/gui/HtmlView.h"
+#include "core/MainDm.h"
+#include "shell/widgets/GroupBar.h"
+#include "shell/MainFrm.h"
+#include "shell/ProgramSession.h"
 #include "ShellBank.h"
-#include "SpecialPracticeFrm.h"
-#include "StudyPlanFrm.h"
+#include "modules/SpecialPracticeFrm.h"
+#include "modules/StudyPlanFrm.h"
 
 #include <QStackedWidget>
 #include <QtTest>

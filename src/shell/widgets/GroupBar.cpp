@@ -1,6 +1,6 @@
-#include "GroupBar.h"
+#include "shell/widgets/GroupBar.h"
 
-#include "ImageList.h"
+#include "core/ImageList.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>

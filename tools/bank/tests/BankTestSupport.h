@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BankTool.h"
-#include "SQLiteDatabase.h"
+#include "core/SQLiteDatabase.h"
 
 #include <QTemporaryDir>
 #include <QTest>

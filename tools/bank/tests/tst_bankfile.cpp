@@ -1,7 +1,7 @@
 // Encrypted bank files: building, the key, export round trips, atomic replacement,
 // the schema's declared types and indexes, and the command-line tool.
 #include "BankTestSupport.h"
-#include "VellumError.h"
+#include "core/VellumError.h"
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>

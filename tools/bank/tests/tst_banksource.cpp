@@ -1,7 +1,7 @@
 // The readable source format: values survive a write and a read unchanged, and
 // malformed files are refused with the file and line named.
 #include "BankSource.h"
-#include "VellumError.h"
+#include "core/VellumError.h"
 
 #include <QFile>
 #include <QTemporaryDir>

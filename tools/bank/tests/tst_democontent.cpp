@@ -2,7 +2,7 @@
 // passages, the vocabulary pages, the information pages and parameters, and the
 // pictures that vellum-art draws for it.
 #include "BankTestSupport.h"
-#include "VellumError.h"
+#include "core/VellumError.h"
 
 #include <QDate>
 #include <QDir>

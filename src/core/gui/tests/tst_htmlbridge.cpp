@@ -1,11 +1,11 @@
 // The HTML view bridge against the real web engine, headless: waits, nesting,
 // error reporting, element writes, script variables and document loading.
 
-#include "GlobaUnit.h"
-#include "HtmlBridge.h"
-#include "HtmlView.h"
+#include "core/GlobaUnit.h"
+#include "core/gui/HtmlBridge.h"
+#include "core/gui/HtmlView.h"
 #include "TestSupport.h"
-#include "VellumError.h"
+#include "core/VellumError.h"
 
 #include <QDir>
 #include <QDirIterator>

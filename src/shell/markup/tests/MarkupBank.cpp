@@ -1,8 +1,8 @@
 #include "MarkupBank.h"
 
-#include "GlobaUnit.h"
-#include "MainDm.h"
-#include "SQLiteDatabase.h"
+#include "core/GlobaUnit.h"
+#include "core/MainDm.h"
+#include "core/SQLiteDatabase.h"
 #include "TestSupport.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "GlobaUnit.h"
-#include "QuestionMarkup.h"
+#include "core/GlobaUnit.h"
+#include "shell/markup/QuestionMarkup.h"
 #include "TestSupport.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "MainDm.h"
-#include "MarkingHistory.h"
+#include "core/MainDm.h"
+#include "shell/markup/MarkingHistory.h"
 #include "MarkupBank.h"
-#include "SQLiteDatabase.h"
+#include "core/SQLiteDatabase.h"
 #include "TestSupport.h"
-#include "VellumError.h"
+#include "core/VellumError.h"
 
 #include <QTest>
 #include <memory>

@@ -1,10 +1,10 @@
-#include "GlobaUnit.h"
-#include "MainDm.h"
+#include "core/GlobaUnit.h"
+#include "core/MainDm.h"
 #include "MarkupBank.h"
-#include "QuestionMarkup.h"
-#include "SQLiteDatabase.h"
+#include "shell/markup/QuestionMarkup.h"
+#include "core/SQLiteDatabase.h"
 #include "TestSupport.h"
-#include "VellumError.h"
+#include "core/VellumError.h"
 
 #include <QDir>
 #include <QFile>
