@@ -18,6 +18,18 @@
 
 namespace {
 
+WBObserver &observer()
+{
+    static WBObserver instance;
+    return instance;
+}
+
+void notify(const char *kind, const QString &target, const QVariant &value)
+{
+    if (observer())
+        observer()(QString::fromLatin1(kind), target, value);
+}
+
 // A JavaScript string literal holding the text exactly.
 QString jsString(const QString &text)
 {
@@ -120,18 +132,26 @@ void WBLoadHTML(HtmlView *view, const QString &html)
     view->loadDocument(document, QUrl::fromLocalFile(ProgramDir()));
 }
 
+void WBSetObserver(WBObserver observer_)
+{
+    observer() = std::move(observer_);
+}
+
 void WBSetInnerText(HtmlView *view, const QString &id, const QString &text)
 {
+    notify("InnerText", id, text);
     setElement(view, id, QStringLiteral("innerText"), text);
 }
 
 void WBSetInnerHTML(HtmlView *view, const QString &id, const QString &html)
 {
+    notify("InnerHtml", id, html);
     setElement(view, id, QStringLiteral("innerHTML"), html);
 }
 
 bool WBRunScript(HtmlView *view, const QString &script, QString *result)
 {
+    notify("Script", script, {});
     WBWaitForState(view, HtmlView::Complete);
     try {
         // Indirect eval runs the statement in the page's global scope.
@@ -160,6 +180,7 @@ QVariant WBGetScriptVar(HtmlView *view, const QString &name)
 
 void WBSetScriptVar(HtmlView *view, const QString &name, const QVariant &value)
 {
+    notify("Var", name, value);
     if (!view)
         throw VellumError(QStringLiteral("No HTML view"));
     QString literal;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class HtmlView;
 
 // The one road from the program into a page. The calls are synchronous: those
@@ -32,3 +34,10 @@ void WBSetScriptVar(HtmlView *view, const QString &name, const QVariant &value);
 
 // Waits (processing events) until the view's ready state reaches the given value.
 void WBWaitForState(HtmlView *view, int state);
+
+// Sees every write and call that goes into a page through the bridge, in order:
+// kind "InnerHtml", "InnerText", "Script" or "Var", the element id, script or
+// variable name, and the value. Reads are not reported. Benchmarks and tests use
+// it to see what a frame sends; an empty function removes the observer.
+using WBObserver = std::function<void(const QString &kind, const QString &target, const QVariant &value)>;
+void WBSetObserver(WBObserver observer);

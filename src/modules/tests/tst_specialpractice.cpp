@@ -6,6 +6,7 @@
 #include "shell/ProgramSession.h"
 #include "modules/SpecialPracticeFrm.h"
 #include "shell/widgets/GroupBar.h"
+#include "core/gui/HtmlBridge.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -99,6 +100,7 @@ private slots:
     void review_listsWrongTypesAndFollowsTheHistory();
     void review_passagesGetAChooser();
     void hostileResultLists_changeNoRow();
+    void everyPage_writesTheRecordedSteps();
 
 private:
     HtmlView *view() const { return frame()->view(); }
@@ -340,6 +342,53 @@ void SpecialPracticeTest::hostileResultLists_changeNoRow()
     QVERIFY(TestSupport::readText(m_program->path(QStringLiteral("log/")
                                                   + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log")))
                 .contains(QStringLiteral("100101) or (1=1")));
+}
+
+// Every page of the module, chapters and review types alike, reaches the page
+// as the same writes and calls in the same order as recorded in the golden file.
+// Set VELLUM_WRITE_GOLDEN=1 to record it anew after a deliberate change.
+void SpecialPracticeTest::everyPage_writesTheRecordedSteps()
+{
+    // Wrong answers in every set, so that every type is listed for review.
+    QCOMPARE(dmMain->ExecSQL(QStringLiteral(
+                 "insert into MedicalOPHistory (MedicalID, SubCategory, YD, WD, CD, Ext1, Ext2) "
+                 "select MedicalID, SubCategory, 0, 0, 1, 0, 2 from MedicalInfo where MedicalID in (100102,100201,100301,100401,100501)")),
+             0);
+    QString recorded;
+    const QString programDir = m_program->path();
+    WBSetObserver([&](const QString &kind, const QString &target, const QVariant &value) {
+        QString line = kind + QLatin1Char('\t') + target + QLatin1Char('\t') + value.toString();
+        line.replace(programDir, QStringLiteral("<program>/"));
+        line.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+        recorded += line + QLatin1Char('\n');
+    });
+    for (int row = 3; row >= 0; --row) {
+        recorded += QStringLiteral("# chapter %1\n").arg(chapters()->item(row)->Caption());
+        m_prompter->answers = {true};
+        openChapter(row);
+    }
+    review()->captionButton()->click();
+    for (int row = 0; row < review()->itemCount(); ++row) {
+        recorded += QStringLiteral("# review %1\n").arg(review()->item(row)->Caption());
+        m_prompter->answers = {true};
+        BarItem *item = review()->item(row);
+        item->OnClick(item);
+    }
+    WBSetObserver({});
+
+    const QString golden = TestSupport::sourceDir() + QStringLiteral("/src/modules/tests/golden/chapter_pages.txt");
+    if (qEnvironmentVariableIntValue("VELLUM_WRITE_GOLDEN")) {
+        QFile out(golden);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(recorded.toUtf8());
+    }
+    const QString expected = TestSupport::readText(golden);
+    QVERIFY2(!expected.isEmpty(), qPrintable(golden));
+    const QStringList got = recorded.split(QLatin1Char('\n'));
+    const QStringList want = expected.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < qMin(got.size(), want.size()); ++i)
+        QCOMPARE(got.at(i), want.at(i));
+    QCOMPARE(got.size(), want.size());
 }
 
 QTEST_MAIN(SpecialPracticeTest)
