@@ -2,6 +2,7 @@
 // variables the program relies on, the study-plan and message pages, and the
 // rules every page file keeps (Chinese language tag, UTF-8, no blocking dialogs).
 
+#include "shell/markup/MarkingHistory.h"
 #include "core/gui/HtmlBridge.h"
 #include "core/gui/HtmlView.h"
 #include "PageTestBase.h"
@@ -109,7 +110,7 @@ void TemplatePagesTest::messagePageShowsNoticesAndScoreTable()
     QCOMPARE(page->js(QStringLiteral("document.getElementById('DIV_Message').textContent")),
              QStringLiteral("还没有开始答题，不需要批阅!"));
 
-    WBSetInnerHTML(page->view(), QStringLiteral("DIV_Message"), Fixture::scoreTable(QStringLiteral("A:3:2|B:2:2|")));
+    WBSetInnerHTML(page->view(), QStringLiteral("DIV_Message"), History::BuildScoreTable(QStringLiteral("A:3:2|B:2:2|")));
     QCOMPARE(page->js(QStringLiteral("document.querySelectorAll('#DIV_Message tr').length")), QStringLiteral("4"));
     QCOMPARE(page->js(QStringLiteral("document.querySelectorAll('#DIV_Message th').length")), QStringLiteral("6"));
     // The table fits the message window's width.

@@ -21,16 +21,6 @@ public:
     void ReviewItemClick(BarItem *item);
     void ShowReview();
 
-protected:
-    void bbtnShowMarkClick() override;
-
 private:
     bool isReviewItem(const BarItem *item) const;
-    // Page variables are reset after every build; a page that lost them is reported.
-    void resetPageState();
-    // Hides the category-type bar for a page of one type, and shows it again for a
-    // page of several after such a page hid it.
-    void updateTypeBar(int rowCount);
-
-    bool m_typeBarHidden = false;
 };

@@ -6,6 +6,8 @@
 #include "core/MainDm.h"
 #include "shell/markup/MarkingHistory.h"
 #include "shell/markup/QuestionMarkup.h"
+#include "shell/markup/Fragments.h"
+#include "shell/page/QuestionPage.h"
 #include "services/ShowMessageFrm.h"
 #include "core/VellumError.h"
 #include "shell/widgets/GroupBar.h"
@@ -162,6 +164,7 @@ TfrmBaseTab::TfrmBaseTab(QWidget *parent) : QWidget(parent)
     wbHTMLContainer->setObjectName(QStringLiteral("wbHTMLContainer"));
     wbHTMLContainer->setAccessibleName(QStringLiteral("学习内容"));
     wbHTMLContainer->setMinimumSize(400, 300);
+    m_page = std::make_unique<QuestionPage>(wbHTMLContainer);
     right->addWidget(wbHTMLContainer, 1);
     root->addLayout(right, 1);
 
@@ -308,21 +311,20 @@ void TfrmBaseTab::ShowCurrentItem()
 void TfrmBaseTab::ShowAnswers()
 {
     AnswersShown = chkbShowAnswer->isChecked();
-    WBRunScript(wbHTMLContainer, QStringLiteral("ShowAllTureAnswser(") + (AnswersShown ? QStringLiteral("1") : QStringLiteral("0"))
-                                      + QStringLiteral(")"));
+    m_page->showAnswers(AnswersShown);
 }
 
 void TfrmBaseTab::MarkPaper()
 {
     if (!Marked) {
-        QVariant answered;
+        bool answered = false;
         try {
-            answered = WBGetScriptVar(wbHTMLContainer, QStringLiteral("IsAnswered"));
+            answered = m_page->isAnswered();
         } catch (const VellumError &error) {
             MsgBox(error.message());
             return;
         }
-        if (answered.toInt() == 0) {
+        if (!answered) {
             ShowMessageWindow(TfrmShowMessage::SystemNotice, QStringLiteral("还没有开始答题，不需要批阅!"));
             return;
         }
@@ -335,18 +337,13 @@ void TfrmBaseTab::MarkPaper()
         chkbShowAnswer->setChecked(false);
 
     if (Marked) {
-        WBRunScript(wbHTMLContainer, QStringLiteral("MarkingExamination()"));
-        try {
-            const QString markResult = WBGetScriptVar(wbHTMLContainer, QStringLiteral("MarkResult")).toString();
-            ShowMessageWindow(TfrmShowMessage::MarkingResult, BuildScoreTable(markResult));
-            const QString wrongList = WBGetScriptVar(wbHTMLContainer, QStringLiteral("WrongList")).toString();
-            const QString rightList = WBGetScriptVar(wbHTMLContainer, QStringLiteral("RigthList")).toString();
-            SaveMarkResult(rightList, wrongList);
-        } catch (const VellumError &error) {
-            MsgBox(error.message());
-        }
+        const QuestionPage::Marking marking = m_page->mark();
+        if (!marking.ok)
+            return;
+        ShowMessageWindow(TfrmShowMessage::MarkingResult, BuildScoreTable(marking.markResult));
+        SaveMarkResult(marking.rightList, marking.wrongList);
     } else {
-        WBRunScript(wbHTMLContainer, QStringLiteral("RedoExamation()"));
+        m_page->redo();
     }
 }
 
@@ -456,15 +453,15 @@ QString TfrmBaseTab::GetInfoID(const QString &categoryId)
 
 // ---- markup and history -------------------------------------------------------
 
-QString TfrmBaseTab::BuildQuestionHtml(const QString &key, const QString &type, const TSQLiteTable &row,
+QString TfrmBaseTab::BuildQuestionHtml(const QString &key, const QString &type, const Bank::Question &question,
                                        const QString &number) const
 {
-    return Markup::BuildQuestionHtml(key, type, row, number);
+    return Markup::BuildQuestionHtml(key, type, question, number);
 }
 
-QString TfrmBaseTab::BuildQuestionButton(const QString &key, const TSQLiteTable &row, const QString &number) const
+QString TfrmBaseTab::BuildQuestionButton(const QString &key, const Bank::Question &question, const QString &number) const
 {
-    return Markup::BuildQuestionButton(key, row, number);
+    return Markup::BuildQuestionButton(key, question, number);
 }
 
 QString TfrmBaseTab::BuildCategoryBlock(const QString &key, const QString &firstId, const QString &idList,
@@ -527,12 +524,12 @@ void TfrmBaseTab::bbtnShowMarkClick()
 
 void TfrmBaseTab::bbtnFontsizeBigClick()
 {
-    WBRunScript(wbHTMLContainer, QStringLiteral("SetFontSize(1)"));
+    m_page->stepFontSize(1);
 }
 
 void TfrmBaseTab::bbtnFontSizeSmallClick()
 {
-    WBRunScript(wbHTMLContainer, QStringLiteral("SetFontSize(-1)"));
+    m_page->stepFontSize(-1);
 }
 
 void TfrmBaseTab::wbHTMLContainerDocumentComplete()
@@ -582,13 +579,6 @@ bool TfrmBaseTab::edtSearchKeyDown(int key)
 
 void TfrmBaseTab::bbtnSearchClick()
 {
-    static const QString entry = QStringLiteral(
-        "<div id=\"Word_Notes_%s\" style=\"display:block\">  <label class=\"Word_Notes_Word\" id=\"Word_Notes_Word_%s\" "
-        "style=\"color:#FF0000;\" >%s</label><br/><br/>  <label class=\"Word_Notes_Explain\" id=\"Word_Notes_Explain_%s\" "
-        "style=\"color:#000000;\" >%s</label><br/><br/>  <label class=\"Word_Notes_Similar\" id=\"Word_Notes_Similar_%s\">"
-        "同义词：%s</label><br/><br/>  <label class=\"Word_Notes_ExampleEn\" id=\"Word_Notes_ExampleEn_%s\">例句：%s</label>"
-        "<br/><br/>  <label class=\"Word_Notes_ExampleCn\" id=\"Word_Notes_ExampleCn_%s\">&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
-        "%s</label><br/></div>");
     // The word reaches SQL only as a bound value. Words stored with an apostrophe
     // ("Alzheimer's disease") are found as typed; otherwise every apostrophe is
     // removed, so a word typed with stray apostrophes is still found.
@@ -605,7 +595,7 @@ void TfrmBaseTab::bbtnSearchClick()
             const QString id = GetFieldStr(*rows, QStringLiteral("WordID"));
             // Filled in one pass, so that a value holding "%2" stays as it is.
             text = Markup::FillTemplate(
-                entry, {id, id, GetFieldStr(*rows, QStringLiteral("Word")), id, GetFieldStr(*rows, QStringLiteral("Explain")), id,
+                Fragments::WordEntry, {id, id, GetFieldStr(*rows, QStringLiteral("Word")), id, GetFieldStr(*rows, QStringLiteral("Explain")), id,
                         GetFieldStr(*rows, QStringLiteral("Similar")), id, GetFieldStr(*rows, QStringLiteral("ExampleEn")), id,
                         GetFieldStr(*rows, QStringLiteral("ExampleCn"))});
         } catch (const VellumError &error) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ImageList.h"
+#include "core/bank/BankRows.h"
 
 #include <QWidget>
 #include <memory>
@@ -14,7 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
-class TSQLiteTable;
+class QuestionPage;
 
 // The frame every module of the main window specialises: a side bar of groups
 // and items from the category tree with the word lookup below it, and a title bar
@@ -58,8 +59,8 @@ public:
     QString GetInfoID(const QString &categoryId);
 
     // Question page markup.
-    QString BuildQuestionHtml(const QString &key, const QString &type, const TSQLiteTable &row, const QString &number) const;
-    QString BuildQuestionButton(const QString &key, const TSQLiteTable &row, const QString &number) const;
+    QString BuildQuestionHtml(const QString &key, const QString &type, const Bank::Question &question, const QString &number) const;
+    QString BuildQuestionButton(const QString &key, const Bank::Question &question, const QString &number) const;
     QString BuildCategoryBlock(const QString &key, const QString &firstId, const QString &idList, const QString &typeText,
                                const QString &questions, const QString &subCategory) const;
     QString BuildCategoryButtons(const QString &key, const QString &buttons) const;
@@ -74,6 +75,8 @@ public:
     QString BuildScoreTable(const QString &markResult) const;
 
     HtmlView *view() const { return wbHTMLContainer; }
+    // The frame's page, as the program writes to it and calls it.
+    QuestionPage &page() const { return *m_page; }
     GroupBar *groupBar() const { return grbrLeft; }
 
 protected:
@@ -119,4 +122,7 @@ protected:
     QPushButton *bbtnFontsizeBig = nullptr;
     QPushButton *bbtnFontSizeSmall = nullptr;
     HtmlView *wbHTMLContainer = nullptr;
+
+private:
+    std::unique_ptr<QuestionPage> m_page;
 };

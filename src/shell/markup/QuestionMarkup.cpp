@@ -1,7 +1,7 @@
 #include "shell/markup/QuestionMarkup.h"
 
 #include "core/GlobaUnit.h"
-#include "core/SQLiteDatabase.h"
+#include "shell/markup/Fragments.h"
 #include "core/VellumError.h"
 
 #include <QUrl>
@@ -10,29 +10,14 @@ namespace Markup {
 
 namespace {
 
-// The fragments below are the contract with the template page scripts; they are
-// kept character for character, runs of spaces included.
-const QString QuestionHead = QStringLiteral(R"html(<div id="Div_Question_%s_%s" style="display:none;"><input id="Question_Type_%s_%s" type="hidden" value="%s"/><Label id="Question_%s_%s">%s.%s</label><br>)html");
-const QString RadioLine = QStringLiteral(R"html(<label><input class="radioAnswer" type="radio" id="Question_Radio_%s_%s_%s" name="Question_Radio_%s_%s" value="%s" onClick="ClickSelectItem(this);"/>%s.%s</label><br>)html");
-const QString CheckBoxLine = QStringLiteral(R"html(<label><input class="checkboxAnswer" type="checkbox" id="Question_CheckBox_%s_%s_%s" name="Question_CheckBox_%s_%s" value="%s" onClick="ClickCheckBoxItem(this);"/>%s.%s</label><br>)html");
-const QString TextLine = QStringLiteral(R"html(答案：<input class="textAnswer" type="text" id="Question_Text_%s_%s" name="Question_Text_%s_%s" onKeyPress="OnTextChange(this);"/><br/>)html");
-const QString AnswerBlock = QStringLiteral(R"html(  <div id="Question_Ans_%s_%s" style="display:none">    正确答案:%s。%s    <input id="Question_Your_Ans_%s_%s" type="hidden" value=""/>    <input id="Question_True_Ans_%s_%s" type="hidden" value="%s"/>    <input id="Question_Ans_IsTrue_%s_%s" type="hidden" value=""/>  </div>  <br/></div>)html");
-const QString QuestionButton = QStringLiteral(R"html(<input id="Question_Button_%s_%s" type="button" class="quesno" style="background:url(W_%s.jpg);" onclick='ClickQuestionNoBtn("%s")'/>)html");
-const QString CategoryBlock = QStringLiteral(R"html(<div id="div_Catagory_%s" style="display:none;">  <input id="Select_QuestionNo_%s" type="hidden" value="%s"/>   <input id="Question_Numbers_%s" name="%s" type="hidden" value="%s"/>   <input id="Question_HASCHILD_%s" name="%s" type="hidden" value="0"/>   <input id="Question_SubCategoryID_%s" name="%s" type="hidden" value="%s"/>   %s</div>)html");
-const QString LastNextPair = QStringLiteral(R"html(<input id="Question_Last_%s" type="button" class="lastAndNext" value="上一题" onclick="ClickLastOrNext(-1)"/><input id="Question_Next_%s" type="button" class="lastAndNext" value="下一题" onclick="ClickLastOrNext(1)"/>)html");
-const QString ButtonsWrapper = QStringLiteral(R"html(<div id="btns_Catagory_%s" style="display:none;">%s</div>)html");
-const QString CategoryTypeButton = QStringLiteral(R"html(<input name="btn_cata_%s" id="btn_cata_%s" type="button" class="catatype" style="background:url(CateType_%s_1.jpg);" onMouseOver="MouseOverChangeCatagoryDiv(this);" onMouseOut="MouseOutChangeCatagoryDiv(this);" onclick='ChangeCatagoryDiv("%s");'/><input id="NeedShowButtons_%s" type="hidden" value="%s"/>)html");
-const QString CategoryList = QStringLiteral(R"html(<input id="div_CatagoryIDs" type="hidden" value="%s"/><input id="div_CatagoryTexts" type="hidden" value="%s"/>)html");
-const QString ImageTag = QStringLiteral(R"html(<img src="%s">)html");
-
 const QString PictureFolder = QStringLiteral("images/Test Images/");
 const QString MarkerOpen = QStringLiteral("[~");
 const QChar MarkerClose = QLatin1Char(']');
 
 // The displayed number: the caller's, or the question's own OrderIndex.
-QString displayedNumber(const TSQLiteTable &row, const QString &number)
+QString displayedNumber(const Bank::Question &question, const QString &number)
 {
-    return number.isEmpty() ? GetFieldStr(row, QStringLiteral("OrderIndex")) : number;
+    return number.isEmpty() ? question.orderIndex : number;
 }
 
 } // namespace
@@ -101,7 +86,7 @@ QString ExpandInlineImages(const QString &text)
         rest = rest.mid(at + MarkerOpen.size());
         const qsizetype close = rest.indexOf(MarkerClose);
         const QString name = close >= 0 ? rest.left(close).toString() : QString();
-        result += FillTemplate(ImageTag, {InlineImageUrl(name)});
+        result += FillTemplate(Fragments::ImageTag, {InlineImageUrl(name)});
         if (close >= 0)
             rest = rest.mid(close + 1);
     }
@@ -109,61 +94,50 @@ QString ExpandInlineImages(const QString &text)
     return result;
 }
 
-QString BuildQuestionHtml(const QString &k, const QString &t, const TSQLiteTable &row, const QString &number)
+QString BuildQuestionHtml(const QString &k, const QString &t, const Bank::Question &question, const QString &number)
 {
-    const QString q = GetFieldStr(row, QStringLiteral("MedicalID"));
-    const QString n = displayedNumber(row, number);
-    QString html = FillTemplate(QuestionHead, {k, q, k, q, t, k, q, n,
-                                               ExpandInlineImages(GetFieldStr(row, QStringLiteral("QuestionText")))});
+    using namespace Fragments;
+    const QString &q = question.id;
+    QString html = FillTemplate(QHead, {k, q, k, q, t, k, q, displayedNumber(question, number), ExpandInlineImages(question.text)});
 
-    const QString *optionLine = nullptr;
-    if (t == QLatin1String("0") || t == QLatin1String("1"))
-        optionLine = &RadioLine;
-    else if (t == QLatin1String("2"))
-        optionLine = &CheckBoxLine;
-    if (optionLine) {
-        const qint64 count = GetFieldInt(row, QStringLiteral("AnswerCount"));
-        for (qint64 i = 0; i < count; ++i) {
+    if (Bank::IsChoiceType(t)) {
+        const QString &line = t == QLatin1String("2") ? QCheck : QRadio;
+        for (qsizetype i = 0; i < question.options.size(); ++i) {
             const QString letter(QChar(static_cast<char16_t>(u'A' + i)));
-            html += FillTemplate(*optionLine, {k, q, letter, k, q, letter, letter,
-                                               ExpandInlineImages(GetFieldStr(row, letter))});
+            html += FillTemplate(line, {k, q, letter, k, q, letter, letter, ExpandInlineImages(question.options.at(i))});
         }
     } else if (t == QLatin1String("3")) {
-        html += FillTemplate(TextLine, {k, q, k, q});
+        html += FillTemplate(QText, {k, q, k, q});
     }
-
-    const QString answer = GetFieldStr(row, QStringLiteral("Answer"));
-    html += FillTemplate(AnswerBlock, {k, q, answer, GetFieldStr(row, QStringLiteral("Prompt")), k, q, k, q,
-                                       ExpandInlineImages(answer), k, q});
+    html += FillTemplate(QAns, {k, q, question.answer, question.prompt, k, q, k, q, ExpandInlineImages(question.answer), k, q});
     return html;
 }
 
-QString BuildQuestionButton(const QString &k, const TSQLiteTable &row, const QString &number)
+QString BuildQuestionButton(const QString &k, const Bank::Question &question, const QString &number)
 {
-    const QString q = GetFieldStr(row, QStringLiteral("MedicalID"));
-    return FillTemplate(QuestionButton, {k, q, displayedNumber(row, number), q});
+    return FillTemplate(Fragments::QButton, {k, question.id, displayedNumber(question, number), question.id});
 }
 
 QString BuildCategoryBlock(const QString &k, const QString &firstId, const QString &idList, const QString &typeText,
                            const QString &questions, const QString &subCategory)
 {
-    return FillTemplate(CategoryBlock, {k, k, firstId, k, typeText, WithoutLastChar(idList), k, typeText, k, QString(),
+    return FillTemplate(Fragments::Block, {k, k, firstId, k, typeText, WithoutLastChar(idList), k, typeText, k, QString(),
                                         subCategory, questions});
 }
 
 QString BuildCategoryButtons(const QString &k, const QString &buttons)
 {
-    return FillTemplate(ButtonsWrapper, {k, FillTemplate(LastNextPair, {k, k}) + buttons});
+    return FillTemplate(Fragments::BtnWrap, {k, FillTemplate(Fragments::LastNext, {k, k}) + buttons});
 }
 
 QString BuildCategoryTypeButton(const QString &k, const QString &flag)
 {
-    return FillTemplate(CategoryTypeButton, {k, k, k, k, k, flag});
+    return FillTemplate(Fragments::TypeButton, {k, k, k, k, k, flag});
 }
 
 QString BuildCategoryList(const QString &keys, const QString &texts)
 {
-    return FillTemplate(CategoryList, {WithoutLastChar(keys), WithoutLastChar(texts)});
+    return FillTemplate(Fragments::CatList, {WithoutLastChar(keys), WithoutLastChar(texts)});
 }
 
 } // namespace Markup

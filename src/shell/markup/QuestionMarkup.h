@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/bank/BankRows.h"
+
 #include <QString>
 #include <QStringList>
-
-class TSQLiteTable;
 
 // HTML fragments of the question pages. The template page's scripts find every
 // part of a question by the element ids written here, so ids, hidden values and
@@ -33,14 +33,12 @@ QString InlineImageUrl(const QString &name);
 QString ExpandInlineImages(const QString &text);
 
 // One question: k = block key, t = answer type ("0"/"1" radio buttons, "2" check
-// boxes, "3" a text box, else no input), row = the current row of a MedicalInfo
-// query, number = the displayed number (the row's OrderIndex when empty).
-// Reads MedicalID, OrderIndex, QuestionText, AnswerCount, the option columns A, B,
-// ... as many as AnswerCount, Answer and Prompt; field-reader errors reach the caller.
-QString BuildQuestionHtml(const QString &k, const QString &t, const TSQLiteTable &row, const QString &number);
+// boxes, "3" a text box, else no input), number = the displayed number (the
+// question's OrderIndex when empty).
+QString BuildQuestionHtml(const QString &k, const QString &t, const Bank::Question &question, const QString &number);
 
 // The number button of one question.
-QString BuildQuestionButton(const QString &k, const TSQLiteTable &row, const QString &number);
+QString BuildQuestionButton(const QString &k, const Bank::Question &question, const QString &number);
 
 // One category block. idList carries a "," after every MedicalID.
 QString BuildCategoryBlock(const QString &k, const QString &firstId, const QString &idList, const QString &typeText,

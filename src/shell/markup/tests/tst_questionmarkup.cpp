@@ -5,6 +5,7 @@
 #include "core/SQLiteDatabase.h"
 #include "TestSupport.h"
 #include "core/VellumError.h"
+#include "core/bank/QuestionReads.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,7 +128,7 @@ private slots:
             R"h(<label><input class="radioAnswer" type="radio" id="Question_Radio_12_101_C" name="Question_Radio_12_101" value="C" onClick="ClickSelectItem(this);"/>C.Skin</label><br>)h"
             R"h(<label><input class="radioAnswer" type="radio" id="Question_Radio_12_101_D" name="Question_Radio_12_101" value="D" onClick="ClickSelectItem(this);"/>D.Nerve</label><br>)h"
             R"h(  <div id="Question_Ans_12_101" style="display:none">    正确答案:A。The heart is an organ.    <input id="Question_Your_Ans_12_101" type="hidden" value=""/>    <input id="Question_True_Ans_12_101" type="hidden" value="A"/>    <input id="Question_Ans_IsTrue_12_101" type="hidden" value=""/>  </div>  <br/></div>)h");
-        QCOMPARE(BuildQuestionHtml(QStringLiteral("12"), QStringLiteral("0"), *row, QStringLiteral("1")), expected);
+        QCOMPARE(BuildQuestionHtml(QStringLiteral("12"), QStringLiteral("0"), Bank::ReadQuestion(*row, QStringLiteral("0")), QStringLiteral("1")), expected);
     }
 
     void questionHtml_byAnswerType_data()
@@ -204,7 +205,7 @@ private slots:
         QFETCH(QString, expected);
         const auto row = question(columns, id);
         QVERIFY(row);
-        QCOMPARE(BuildQuestionHtml(k, t, *row, number), expected);
+        QCOMPARE(BuildQuestionHtml(k, t, Bank::ReadQuestion(*row, t), number), expected);
     }
 
     void questionHtml_missingOptionColumnRaisesReaderError()
@@ -213,7 +214,7 @@ private slots:
         const auto row = question(ColumnsUpToD, QStringLiteral("102"));
         QVERIFY(row);
         try {
-            BuildQuestionHtml(QStringLiteral("5"), QStringLiteral("0"), *row, QStringLiteral("1"));
+            Bank::ReadQuestion(*row, QStringLiteral("0"));
             QFAIL("no error for the missing column E");
         } catch (const VellumError &error) {
             QCOMPARE(error.message(), QStringLiteral("Field not found in dataset: E"));
@@ -240,7 +241,7 @@ private slots:
         QFETCH(QString, expected);
         const auto row = question(AllColumns, id);
         QVERIFY(row);
-        QCOMPARE(BuildQuestionButton(k, *row, number), expected);
+        QCOMPARE(BuildQuestionButton(k, Bank::ReadQuestion(*row, QStringLiteral("3")), number), expected);
     }
 
     void blockBuilders_matchFixedMarkup_data()

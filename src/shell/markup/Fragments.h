@@ -1,12 +1,14 @@
-// Markup templates of the program, character for character, so that the page
-// tests feed the page exactly what the program writes. "%s" / "%d" are filled in
-// order by fill(); "%%" is a percent sign.
 #pragma once
 
 #include <QString>
 
-namespace Markup {
+// The fixed fragments of the generated pages, character for character (runs of
+// spaces included): the template page's scripts find every part of a page by the
+// element ids, hidden values and event attributes written here. "%s" / "%d" are
+// filled in order by Markup::FillTemplate; "%%" is a percent sign.
+namespace Fragments {
 
+// Questions, number buttons and category blocks of every question page.
 inline const QString QHead = QStringLiteral(R"T(<div id="Div_Question_%s_%s" style="display:none;"><input id="Question_Type_%s_%s" type="hidden" value="%s"/><Label id="Question_%s_%s">%s.%s</label><br>)T");
 inline const QString QRadio = QStringLiteral(R"T(<label><input class="radioAnswer" type="radio" id="Question_Radio_%s_%s_%s" name="Question_Radio_%s_%s" value="%s" onClick="ClickSelectItem(this);"/>%s.%s</label><br>)T");
 inline const QString QCheck = QStringLiteral(R"T(<label><input class="checkboxAnswer" type="checkbox" id="Question_CheckBox_%s_%s_%s" name="Question_CheckBox_%s_%s" value="%s" onClick="ClickCheckBoxItem(this);"/>%s.%s</label><br>)T");
@@ -18,10 +20,11 @@ inline const QString LastNext = QStringLiteral(R"T(<input id="Question_Last_%s" 
 inline const QString BtnWrap = QStringLiteral(R"T(<div id="btns_Catagory_%s" style="display:none;">%s</div>)T");
 inline const QString TypeButton = QStringLiteral(R"T(<input name="btn_cata_%s" id="btn_cata_%s" type="button" class="catatype" style="background:url(CateType_%s_1.jpg);" onMouseOver="MouseOverChangeCatagoryDiv(this);" onMouseOut="MouseOutChangeCatagoryDiv(this);" onclick='ChangeCatagoryDiv("%s");'/><input id="NeedShowButtons_%s" type="hidden" value="%s"/>)T");
 inline const QString CatList = QStringLiteral(R"T(<input id="div_CatagoryIDs" type="hidden" value="%s"/><input id="div_CatagoryTexts" type="hidden" value="%s"/>)T");
-inline const QString ScoreHead = QStringLiteral(R"T(<center>  <table border="1px" width="95%" >  <tr align="center">    <th>题型</th>    <th>试题数</th>    <th>答对</th>    <th>总分</th>    <th>得分</th>    <th>正确率</th>  </tr>)T");
-inline const QString ScoreRow = QStringLiteral(R"T(  <tr align="center">    <td>%s</td>    <td>%s</td>    <td>%s</td>    <td>%s</td>    <td>%s</td>    <td>%s</td>  </tr>)T");
-inline const QString ScoreTotal = QStringLiteral(R"T(  <tr align="center">    <td>%s</td>    <td>%d</td>    <td>%d</td>    <td>%d</td>    <td>%d</td>    <td>%s</td>  </tr>)T");
+
+// A word found by the lookup.
 inline const QString WordEntry = QStringLiteral(R"T(<div id="Word_Notes_%s" style="display:block">  <label class="Word_Notes_Word" id="Word_Notes_Word_%s" style="color:#FF0000;" >%s</label><br/><br/>  <label class="Word_Notes_Explain" id="Word_Notes_Explain_%s" style="color:#000000;" >%s</label><br/><br/>  <label class="Word_Notes_Similar" id="Word_Notes_Similar_%s">同义词：%s</label><br/><br/>  <label class="Word_Notes_ExampleEn" id="Word_Notes_ExampleEn_%s">例句：%s</label><br/><br/>  <label class="Word_Notes_ExampleCn" id="Word_Notes_ExampleCn_%s">&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;%s</label><br/></div>)T");
+
+// The wrong-answer review.
 inline const QString R1 = QStringLiteral(R"T(<div id="div_Essays_%s" style="display:none;height:100%%">  %s</div>)T");
 inline const QString R2 = QStringLiteral(R"T(<div id="div_Catagory_%s" style="display:none;height:%s">  <input id="Select_QuestionNo_%s" type="hidden" value="%s"/>   <input id="Question_Numbers_%s" name="%s" type="hidden" value="%s"/>   <input id="Question_HasChild_%s" name="%s" type="hidden" value="%s"/>   <input id="Question_SubCategoryID_%s" name="%s" type="hidden" value="%s"/>   %s</div>)T");
 inline const QString R3 = QStringLiteral(R"T(<div id="btns_Catagory_%s" style="display:none;">  <input id="Question_Last_%s" type="button" class="lastAndNext" value="上一题" onclick="ClickLastOrNext(-1)"/>  <input id="Question_Next_%s" type="button" class="lastAndNext" value="下一题" onclick="ClickLastOrNext(1)"/>  %s</div>)T");
@@ -31,6 +34,8 @@ inline const QString R6 = QStringLiteral(R"T(<div id="div_Catagory_%s" style="di
 inline const QString R7 = QStringLiteral(R"T(<b style="font-size:10pt">本章共有%d篇短文，请选择</b>  <select id="ComBox_Select_%s" class="combox" onChange="SelectCombox(this);">    %s    </select>)T");
 inline const QString R8 = QStringLiteral(R"T(<div id="btns_Catagory_%s" style="display:block;">  <table><tr><td>%s</td><td>%s</td></tr></table></div>)T");
 inline const QString R9 = QStringLiteral(R"T(<div id="btns_Catagory_%s" style="display:none;">  %s</div>)T");
+
+// The simulated exam paper.
 inline const QString E1 = QStringLiteral(R"T(<div id="div_Essays_%s" style="display:none;height:100%%">  <textarea style="width:100%%; height:100%%; border:0px;" >%s</textarea></div>)T");
 inline const QString E2 = QStringLiteral(R"T(<div id="div_Catagory_%s" style="display:none;">  <input id="Select_QuestionNo_%s" type="hidden" value="%s"/>   <input id="Question_Numbers_%s" name="%s" type="hidden" value="%s"/>   <input id="Question_HasChild_%s" name="%s" type="hidden" value="%s"/>   <input id="Question_SubCategoryID_%s" name="%s" type="hidden" value="%s"/>   %s</div>)T");
 inline const QString E3 = QStringLiteral(R"T(<div id="btns_Catagory_%s" style="display:none;">  <input id="Question_Last_%s" type="button" class="lastAndNext" value="上一题" onclick="ClickLastOrNext(-1)"/>  <input id="Question_Next_%s" type="button" class="lastAndNext" value="下一题" onclick="ClickLastOrNext(1)"/>  %s</div>)T");
@@ -40,6 +45,8 @@ inline const QString E6 = QStringLiteral(R"T(<b style="font-size:10pt">本章共
 inline const QString E7 = QStringLiteral(R"T(<div id="div_Essays_%s" style="display:block;height:55%%">  %s</div>)T");
 inline const QString E8 = QStringLiteral(R"T(<div id="btns_Catagory_%s" style="display:block;">  <table><tr><td>%s</td><td>%s</td></tr></table></div>)T");
 inline const QString E9 = QStringLiteral(R"T(<div id="div_Catagory_%s" style="display:none;height:%s">  <input id="Select_QuestionNo_%s" type="hidden" value="%s"/>   <input id="Question_Numbers_%s" name="%s" type="hidden" value="%s"/>   <input id="Question_HasChild_%s" name="%s" type="hidden" value="%s"/>   <input id="Question_SubCategoryID_%s" name="%s" type="hidden" value="%s"/>   %s</div>)T");
+
+// Vocabulary practice: word notes, word table and the meaning quiz.
 inline const QString WNotes = QStringLiteral(R"T(<div id="Word_Notes_%s" style="display:none">  <label class="Word_Notes_Word" id="Word_Notes_Word_%s" style="color:#FF0000;" >%s</label><br/><br/>  <label class="Word_Notes_Explain" id="Word_Notes_Explain_%s" style="color:#000000;" >%s</label><br/><br/>  <label class="Word_Notes_Similar" id="Word_Notes_Similar_%s">同义词：%s</label><br/><br/>  <label class="Word_Notes_ExampleEn" id="Word_Notes_ExampleEn_%s">例句：%s</label><br/><br/>  <label class="Word_Notes_ExampleCn" id="Word_Notes_ExampleCn_%s">&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;%s</label><br/></div>)T");
 inline const QString WCell = QStringLiteral(R"T(<td class="wordtd">  <label id="Word_%s" class="wordClass" onMouseOver="wordOnMouseOver(%s);" onMouseOut="wordOnMouseOut(%s);" onClick="DoClickWord(%s);">%s  </label></td>)T");
 inline const QString WButton = QStringLiteral(R"T(<input id="Question_Button_%d_%s" type="button" class="quesno" style="background:url(W_%s.jpg);" onclick='DoClickWord("%s")'/>)T");
@@ -51,4 +58,7 @@ inline const QString WQHead = QStringLiteral(R"T(<div id="Div_Question_%d_%s" st
 inline const QString WQRadio = QStringLiteral(R"T(<label><input class="radioAnswer" type="radio" id="Question_Radio_%d_%s_%s" name="Question_Radio_%d_%s" value="%s" onClick="ClickSelectItem(this);"/>%s.%s</label><br>)T");
 inline const QString WQAns = QStringLiteral(R"T(  <div id="Question_Ans_%d_%s" style="display:none">    正确答案:%s。%s    <input id="Question_Your_Ans_%d_%s" type="hidden" value=""/>    <input id="Question_True_Ans_%d_%s" type="hidden" value="%s"/>    <input id="Question_Ans_IsTrue_%d_%s" type="hidden" value=""/>  </div>  <br/></div>)T");
 
-} // namespace Markup
+// An inline picture of a question text.
+inline const QString ImageTag = QStringLiteral(R"T(<img src="%s">)T");
+
+} // namespace Fragments

@@ -1,0 +1,123 @@
+#include "core/bank/QuestionReads.h"
+
+#include "core/GlobaUnit.h"
+#include "core/MainDm.h"
+
+namespace Bank {
+
+namespace {
+
+const QString QuestionsQuery = QStringLiteral("select * from MedicalInfo where SubCategory=? order by MedicalID");
+const QString WrongQuestionsQuery = QStringLiteral(
+    "select * from MedicalInfo where SubCategory=? and MedicalID in (select MedicalID From MedicalOPHistory B Where "
+    "B.SubCategory=? and Ext2 In (2)) order by MedicalID");
+const QString ChapterQuery = QStringLiteral(
+    "select A.*,B.CategoryTypeText from  CategoryDetail A,CategoryType B Where A.CategoryTypeID=B.CategoryTypeID And "
+    "A.CategoryID=?");
+const QString ReviewTypesQuery = QStringLiteral(
+    " select Distinct B.CategoryTypeID As CategoryTypeID,C.CategoryTypeText As CategoryTypeText from MedicalOPHistory "
+    "A,CategoryDetail B ,CategoryType C where A.Ext2 In (2) And A.SubCategory = B.SubCategory and C.CategoryTypeID = "
+    "B.CategoryTypeID");
+const QString ReviewRowsQuery = QStringLiteral(
+    " select distinct B.*  from MedicalOPHistory A, CategoryDetail B  where A.Ext2 In(2) And A.SubCategory = "
+    "B.SubCategory and B.CategoryTypeID=?");
+
+// A sub-category goes to SQL as the integer it is; anything else as text, which
+// matches no row.
+QVariant subValue(const QString &sub)
+{
+    bool ok = false;
+    const qlonglong value = sub.toLongLong(&ok);
+    return ok ? QVariant(value) : QVariant(sub);
+}
+
+QuestionSet readSet(const TSQLiteTable &row, const QString &typeTextColumn)
+{
+    QuestionSet set;
+    set.key = GetFieldStr(row, QStringLiteral("CategoryTypeID"));
+    set.typeText = typeTextColumn.isEmpty() ? QString() : GetFieldStr(row, typeTextColumn);
+    set.sub = GetFieldStr(row, QStringLiteral("SubCategory"));
+    set.type = GetFieldStr(row, QStringLiteral("TypeID"));
+    set.essay = GetFieldStr(row, QStringLiteral("InstanceDesc"));
+    return set;
+}
+
+} // namespace
+
+Question ReadQuestion(const TSQLiteTable &row, const QString &type)
+{
+    Question q;
+    q.id = GetFieldStr(row, QStringLiteral("MedicalID"));
+    q.orderIndex = GetFieldStr(row, QStringLiteral("OrderIndex"));
+    q.text = GetFieldStr(row, QStringLiteral("QuestionText"));
+    if (IsChoiceType(type)) {
+        const qint64 count = GetFieldInt(row, QStringLiteral("AnswerCount"));
+        for (qint64 i = 0; i < count; ++i)
+            q.options << GetFieldStr(row, QString(QChar(static_cast<char16_t>(u'A' + i))));
+    }
+    q.answer = GetFieldStr(row, QStringLiteral("Answer"));
+    q.prompt = GetFieldStr(row, QStringLiteral("Prompt"));
+    return q;
+}
+
+std::optional<QList<Question>> QuestionsOf(TdmMain &dm, const QString &sub, const QString &type, bool onlyWrong)
+{
+    const QVariant value = subValue(sub);
+    const auto rows = onlyWrong ? dm.OpenSQL(WrongQuestionsQuery, {value, value}) : dm.OpenSQL(QuestionsQuery, {value});
+    if (!rows)
+        return std::nullopt;
+    QList<Question> questions;
+    questions.reserve(rows->rowCount());
+    for (; !rows->eof(); rows->next())
+        questions << ReadQuestion(*rows, type);
+    return questions;
+}
+
+std::optional<QList<QuestionSet>> ChapterSets(TdmMain &dm, qint64 categoryId)
+{
+    const auto rows = dm.OpenSQL(ChapterQuery, {categoryId});
+    if (!rows)
+        return std::nullopt;
+    QList<QuestionSet> sets;
+    for (; !rows->eof(); rows->next()) {
+        QuestionSet set = readSet(*rows, QStringLiteral("CategoryTypeText"));
+        auto questions = QuestionsOf(dm, set.sub, set.type);
+        if (!questions)
+            return std::nullopt;
+        set.questions = std::move(*questions);
+        sets << std::move(set);
+    }
+    return sets;
+}
+
+std::optional<QList<ReviewType>> ReviewTypes(TdmMain &dm)
+{
+    const auto rows = dm.OpenSQL(ReviewTypesQuery);
+    if (!rows)
+        return std::nullopt;
+    QList<ReviewType> types;
+    for (; !rows->eof(); rows->next())
+        types << ReviewType{static_cast<int>(GetFieldInt(*rows, QStringLiteral("CategoryTypeID"))),
+                            GetFieldStr(*rows, QStringLiteral("CategoryTypeText"))};
+    return types;
+}
+
+std::optional<QList<QuestionSet>> ReviewSets(TdmMain &dm, qint64 categoryTypeId)
+{
+    const auto rows = dm.OpenSQL(ReviewRowsQuery, {categoryTypeId});
+    if (!rows)
+        return std::nullopt;
+    QList<QuestionSet> sets;
+    for (; !rows->eof(); rows->next()) {
+        QuestionSet set = readSet(*rows, QString());
+        // A passage's questions are shown whole; elsewhere only the wrong ones.
+        auto questions = QuestionsOf(dm, set.sub, set.type, set.essay.isEmpty());
+        if (!questions)
+            return std::nullopt;
+        set.questions = std::move(*questions);
+        sets << std::move(set);
+    }
+    return sets;
+}
+
+} // namespace Bank

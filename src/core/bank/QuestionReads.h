@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/bank/BankRows.h"
+
+#include <optional>
+
+class TdmMain;
+class TSQLiteTable;
+
+// The reads of the question pages. Values reach SQL only as bound parameters.
+// A failed query has been shown by the data module and gives no value; a row
+// the field readers cannot take raises VellumError to the caller.
+namespace Bank {
+
+// One question from the current row of a MedicalInfo query; the options are
+// read for the choice types only, as many as AnswerCount (columns A, B, ...).
+Question ReadQuestion(const TSQLiteTable &row, const QString &type);
+
+// The questions of a sub-category in MedicalID order; with onlyWrong, only those
+// whose last marking was wrong.
+std::optional<QList<Question>> QuestionsOf(TdmMain &dm, const QString &sub, const QString &type, bool onlyWrong = false);
+
+// The question sets of a chapter (CategoryDetail rows of the category), each
+// with its questions.
+std::optional<QList<QuestionSet>> ChapterSets(TdmMain &dm, qint64 categoryId);
+
+// The category types that hold questions last answered wrongly.
+std::optional<QList<ReviewType>> ReviewTypes(TdmMain &dm);
+
+// The sets of a category type that hold wrongly answered questions: a set with a
+// passage with all its questions, any other with the wrong ones only.
+std::optional<QList<QuestionSet>> ReviewSets(TdmMain &dm, qint64 categoryTypeId);
+
+} // namespace Bank

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "shell/markup/PageSteps.h"
+
+#include <QString>
+
+class HtmlView;
+
+// The question template page of a study frame, as the program talks to it: the
+// one writer of page steps and the typed calls the frames make. Every script
+// name and page variable the frames use goes through here (see PageCalls).
+//
+// The bridge's waits process events, so a click, a timer or a network reply can
+// arrive while a page is being rebuilt. The page refuses such re-entrant
+// writes and calls instead of interleaving them with the rebuild.
+class QuestionPage final
+{
+public:
+    explicit QuestionPage(HtmlView *view);
+
+    HtmlView *view() const { return m_view; }
+    // True while steps are being written into the page.
+    bool isBusy() const { return m_busy; }
+
+    // Writes the steps in order. False when refused because a write is running.
+    bool write(const Markup::PageSteps &steps);
+
+    // The page's own record of whether the learner has answered anything.
+    // Raises VellumError when the page cannot say.
+    bool isAnswered();
+    void showAnswers(bool show);
+    void stepFontSize(int step);
+
+    // What a marking of the page hands back.
+    struct Marking
+    {
+        bool ok = false; // false: the page failed to mark; the lists are empty
+        QString markResult, rightList, wrongList;
+    };
+    // Marks the answers in the page and reads the result back.
+    Marking mark();
+    // Clears the marking and the answers for another go.
+    void redo();
+
+    // The question an error report is about: whether the page shows several (so
+    // the learner picks a number), how many, and the MedicalID of the n-th
+    // (-1: the question shown; 0: none chosen).
+    bool needsQuestionNumber();
+    int questionCount();
+    QString medicalIdFor(int number);
+
+private:
+    class BusyScope;
+    void apply(const Markup::PageStep &step);
+
+    HtmlView *m_view;
+    bool m_busy = false;
+    bool m_typeBarHidden = false;
+};
