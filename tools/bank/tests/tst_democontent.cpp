@@ -4,6 +4,8 @@
 #include "BankTestSupport.h"
 #include "core/VellumError.h"
 
+#include <algorithm>
+
 #include <QDate>
 #include <QDir>
 #include <QGuiApplication>
@@ -30,6 +32,7 @@ private slots:
     void blockKeysAreUniqueWithinAPage();
     void examHasASectionOfSeveralPassages();
     void vocabularyFillsSeveralPages();
+    void vocabularyQuizNeverOffersTwoWordsOfOneMeaning();
     void studyPlanIsOpen();
     void informationGroupsResolveToPages();
     void artDrawsEveryPictureTheBankNames();
@@ -283,6 +286,68 @@ void TestDemoContent::vocabularyFillsSeveralPages()
     QVERIFY(initials.size() >= 15);
     QCOMPARE(rows(QStringLiteral("select Word from Words where Word like '%''%'")), QStringList{QStringLiteral("Alzheimer's disease")});
     QCOMPARE(count(QStringLiteral("select count(*) from Words where ifnull(Explain,'')='' or ifnull(ExampleEn,'')='' or ifnull(ExampleCn,'')=''")), 0);
+}
+
+// The meanings of a vocabulary entry: "n. 肿瘤（美式 tumor）" gives 肿瘤, "n. 瘫痪，麻痹"
+// gives 瘫痪 and 麻痹. A trailing 症 is dropped, so 癌 and 癌症 count as one meaning.
+static QSet<QString> meaningsOf(QString explain)
+{
+    static const QRegularExpression aside(QStringLiteral("（[^）]*）|\\([^)]*\\)"));
+    static const QRegularExpression partOfSpeech(QStringLiteral("\\b(?:n|v|adj|adv|prep)\\.(?:/(?:n|v|adj|adv)\\.)?"));
+    static const QRegularExpression separators(QStringLiteral("[，；,;\\s]+"));
+    explain.remove(aside).remove(partOfSpeech);
+    QSet<QString> meanings;
+    for (QString m : explain.split(separators, Qt::SkipEmptyParts)) {
+        if (m.size() > 1 && m.endsWith(QChar(0x75c7))) // 症
+            m.chop(1);
+        meanings.insert(m);
+    }
+    return meanings;
+}
+
+void TestDemoContent::vocabularyQuizNeverOffersTwoWordsOfOneMeaning()
+{
+    // The quiz draws the wrong options of a word from the ids of its letter, widened
+    // to at least 50 ids within the table; two words of one meaning in that range
+    // would make a question with two right answers.
+    const QStringList bounds = rows(QStringLiteral("select min(wordid), max(wordid) from words"));
+    const qint64 minId = bounds.first().section(QLatin1Char('|'), 0, 0).toLongLong();
+    const qint64 maxId = bounds.first().section(QLatin1Char('|'), 1, 1).toLongLong();
+    QHash<qint64, QPair<QString, QSet<QString>>> words;
+    for (const QString &r : rows(QStringLiteral("select WordID, Word, Explain from Words")))
+        words.insert(r.section(QLatin1Char('|'), 0, 0).toLongLong(),
+                     {r.section(QLatin1Char('|'), 1, 1), meaningsOf(r.section(QLatin1Char('|'), 2))});
+    QVERIFY(words.value(1).second.contains(QStringLiteral("腹部")));
+
+    int ranges = 0;
+    for (const QString &group : rows(QStringLiteral("select g.CategoryID from CategoryInfo g, CategoryInfo m where g.pid=m.CategoryID and m.pid=0 and m.OrderIndex='5'"))) {
+        for (char letter = 'A'; letter <= 'Z'; ++letter) {
+            const QStringList r = rows(QStringLiteral("select min(wordid) as minwordid,max(wordid) as maxwordid, count(*) as TotalWords from words "
+                                                      "where categoryid=%1 and word like '%2' ").arg(group, QString(QLatin1Char(letter)) + QLatin1Char('%')));
+            if (r.first().section(QLatin1Char('|'), 2).toLongLong() == 0)
+                continue;
+            const qint64 lo = r.first().section(QLatin1Char('|'), 0, 0).toLongLong();
+            const qint64 hi = r.first().section(QLatin1Char('|'), 1, 1).toLongLong();
+            qint64 first = lo;
+            qint64 last = hi;
+            if (hi - lo + 1 < 50) {
+                const qint64 half = (50 - (hi - lo + 1) + 1) / 2;
+                first = lo - std::min(half, lo - minId);
+                last = hi + std::min(half, maxId - hi);
+            }
+            ++ranges;
+            for (qint64 id = lo; id <= hi; ++id) {
+                for (qint64 other = first; other <= last; ++other) {
+                    if (other == id)
+                        continue;
+                    const QSet<QString> shared = words.value(id).second & words.value(other).second;
+                    QVERIFY2(shared.isEmpty(), qPrintable(QStringLiteral("%1 / %2: %3").arg(words.value(id).first, words.value(other).first,
+                                                                                             QStringList(shared.begin(), shared.end()).join(QLatin1Char(',')))));
+                }
+            }
+        }
+    }
+    QVERIFY(ranges >= 15);
 }
 
 void TestDemoContent::studyPlanIsOpen()

@@ -1,0 +1,158 @@
+// The information pages of the demo bank as the built program folder shows them:
+// every picture a page names must be a file of that folder once the page is shown.
+// The pages are loaded from text, not from a file, so only absolute paths resolve;
+// the contact page gets its three picture paths rewritten before it is shown.
+#include "BankTestSupport.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QUrl>
+
+using namespace VellumBank;
+
+namespace {
+
+// The contact page's rewrites, in their order: old path (any letter case) and the
+// file under the program folder that replaces it.
+const QList<QPair<QString, QString>> ContactRewrites = {
+    {QStringLiteral("images/ShellFrame/Lumora软件出版社证明.jpg"), QStringLiteral("images/Template/Lumora软件出版社证明.jpg")},
+    {QStringLiteral("images/ShellFrame/Lumora软件版权证.jpg"), QStringLiteral("images/Template/Lumora软件版权证.jpg")},
+    {QStringLiteral("images/Template/zhengce.gif"), QStringLiteral("images/Template/zhengce.gif")},
+};
+
+QString programFolderWithSlash()
+{
+    return QDir(TestSupport::builtProgramDir()).absolutePath() + QLatin1Char('/');
+}
+
+// Every picture reference of a page: src attributes and CSS url(...) values.
+QStringList pictureReferences(const QString &html)
+{
+    static const QRegularExpression src(QStringLiteral("\\bsrc\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)')"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression url(QStringLiteral("\\burl\\(\\s*[\"']?([^\"')]*)[\"']?\\s*\\)"), QRegularExpression::CaseInsensitiveOption);
+    QStringList refs;
+    for (auto it = src.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        refs << (m.capturedStart(1) >= 0 ? m.captured(1) : m.captured(2));
+    }
+    for (auto it = url.globalMatch(html); it.hasNext();)
+        refs << it.next().captured(1);
+    return refs;
+}
+
+// The local file a reference names in a page loaded from text; empty when it
+// names none (a relative path, a web address).
+QString localFileOf(const QString &ref)
+{
+    if (ref.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return QUrl(ref).toLocalFile();
+    return QDir::isAbsolutePath(ref) ? ref : QString();
+}
+
+} // namespace
+
+class TestDemoPages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void everyPictureOfAPageIsInTheProgramFolder_data();
+    void everyPictureOfAPageIsInTheProgramFolder();
+    void contactPageNamesItsThreePictures();
+
+private:
+    struct Page
+    {
+        QString module; // OrderIndex of the module: "6" exam guide, "7" contact
+        QString group;  // caption of the group that shows the page
+        QString infoId;
+    };
+    std::unique_ptr<TSQLiteDatabase> m_db;
+    QList<Page> pages();
+    QString shownPage(const QString &module, const QString &infoId);
+};
+
+void TestDemoPages::initTestCase()
+{
+    const QString program = TestSupport::builtProgramDir();
+    const QString bank = QDir(program).filePath(QStringLiteral("Data/MedicalDB EN.DB"));
+    QVERIFY2(QFileInfo::exists(bank), qPrintable(bank));
+    m_db = openBank(bank, resolveDatabaseKey(QDir(program).filePath(QStringLiteral("vellum.ini"))));
+}
+
+// The page as the program shows it: the stored text, with the contact page's
+// rewrites applied when the page belongs to the contact module ("7").
+QString TestDemoPages::shownPage(const QString &module, const QString &infoId)
+{
+    QString html = rowsOf(*m_db, QStringLiteral("select Content from testinfo where infoid=?"), {infoId}).value(0);
+    if (module == QLatin1String("7")) {
+        for (const auto &rewrite : ContactRewrites)
+            html.replace(rewrite.first, programFolderWithSlash() + rewrite.second, Qt::CaseInsensitive);
+    }
+    return html;
+}
+
+// The pages of the information modules, through the group-to-page map.
+QList<TestDemoPages::Page> TestDemoPages::pages()
+{
+    QHash<QString, QString> infoOf;
+    const QString map = rowsOf(*m_db, QStringLiteral("select ParamValue from paramconfig where ParamKey = 13")).value(0);
+    for (const QString &pair : map.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        infoOf.insert(pair.section(QLatin1Char(':'), 0, 0), pair.section(QLatin1Char(':'), 1));
+    const QStringList groups = rowsOf(*m_db, QStringLiteral("select m.OrderIndex, g.CategoryID, g.DisplayText from CategoryInfo g, CategoryInfo m "
+                                                            "where g.pid=m.CategoryID and m.pid=0 and m.OrderIndex in ('6','7') order by g.CategoryID"));
+    QList<Page> result;
+    for (const QString &g : groups)
+        result << Page{g.section(QLatin1Char('|'), 0, 0), g.section(QLatin1Char('|'), 2), infoOf.value(g.section(QLatin1Char('|'), 1, 1))};
+    return result;
+}
+
+void TestDemoPages::everyPictureOfAPageIsInTheProgramFolder_data()
+{
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<QString>("infoId");
+    const QList<Page> all = pages();
+    QVERIFY(all.size() >= 3);
+    for (const Page &page : all) {
+        QVERIFY2(!page.infoId.isEmpty(), qPrintable(page.group));
+        QTest::newRow(qPrintable(page.group)) << page.module << page.infoId;
+    }
+}
+
+void TestDemoPages::everyPictureOfAPageIsInTheProgramFolder()
+{
+    QFETCH(QString, module);
+    QFETCH(QString, infoId);
+    const QString html = shownPage(module, infoId);
+    QVERIFY(!html.isEmpty());
+    for (const QString &ref : pictureReferences(html)) {
+        if (ref.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+            continue;
+        const QString file = localFileOf(ref);
+        QVERIFY2(!file.isEmpty(), qPrintable(QStringLiteral("\"%1\" does not resolve in a page loaded from text").arg(ref)));
+        QVERIFY2(QDir::cleanPath(file).startsWith(programFolderWithSlash()), qPrintable(QStringLiteral("\"%1\" lies outside the program folder").arg(ref)));
+        QImageReader reader(file);
+        QVERIFY2(!reader.read().isNull(), qPrintable(QStringLiteral("\"%1\": %2").arg(file, reader.errorString())));
+    }
+}
+
+void TestDemoPages::contactPageNamesItsThreePictures()
+{
+    // The rewrites only help when the stored page writes the old paths; checked
+    // here so that the picture test above cannot pass on a page without pictures.
+    QStringList refs;
+    for (const Page &page : pages()) {
+        if (page.module == QLatin1String("7"))
+            refs << pictureReferences(shownPage(page.module, page.infoId));
+    }
+    for (const auto &rewrite : ContactRewrites)
+        QVERIFY2(refs.contains(programFolderWithSlash() + rewrite.second), qPrintable(rewrite.second));
+}
+
+QTEST_MAIN(TestDemoPages)
+#include "tst_demopages.moc"
