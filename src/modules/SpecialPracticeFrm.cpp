@@ -78,6 +78,13 @@ void TfrmSpecialPractice::OpenGroup(BarGroup *group)
     }
     if (!types)
         return;
+    if (types->isEmpty()) {
+        // Say so, rather than leave the learner in front of an empty list.
+        BarItem *note = group->addItem(QStringLiteral("暂无答错的题目"), 0, -1);
+        note->setFlags(Qt::ItemIsEnabled);
+        note->setToolTip(QStringLiteral("批阅后答错的题目会按题型列在这里"));
+        return;
+    }
     for (const Bank::ReviewType &type : std::as_const(*types)) {
         BarItem *item = group->addItem(type.text, type.id, 0);
         item->OnClick = [this](BarItem *clicked) { ReviewItemClick(clicked); };
@@ -88,29 +95,23 @@ void TfrmSpecialPractice::OpenGroup(BarGroup *group)
 
 void TfrmSpecialPractice::ReviewItemClick(BarItem *item)
 {
-    if (!CanChangeItem(item)) {
-        if (CurrentItem)
-            CurrentItem->select();
-        return;
-    }
+    ItemClick(item);
+}
+
+bool TfrmSpecialPractice::HasPageFor(BarItem *item)
+{
+    if (!isReviewItem(item))
+        return true;
     std::optional<QList<Bank::QuestionSet>> sets;
     try {
         sets = Bank::ReviewSets(*dmMain, item->Tag);
     } catch (const VellumError &error) {
         MsgBox(error.message());
     }
-    if (!sets || sets->isEmpty()) {
-        ShowMessageWindow(TfrmShowMessage::SystemNotice, QStringLiteral("该分类下已经没有错题！"));
-        if (CurrentItem)
-            CurrentItem->select();
-        return;
-    }
-    if (item == CurrentItem)
-        return;
-    if (CurrentItem)
-        CurrentItem->setImageIndex(0);
-    CurrentItem = item;
-    ShowReview();
+    if (sets && !sets->isEmpty())
+        return true;
+    ShowMessageWindow(TfrmShowMessage::SystemNotice, QStringLiteral("该分类下已经没有错题！"));
+    return false;
 }
 
 void TfrmSpecialPractice::ShowReview()

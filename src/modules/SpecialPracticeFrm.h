@@ -17,6 +17,7 @@ public:
     void OpenGroup(BarGroup *group) override;
     bool CanChangeItem(BarItem *item) override;
     void ShowCurrentItem() override;
+    bool HasPageFor(BarItem *item) override;
 
     void ReviewItemClick(BarItem *item);
     void ShowReview();

@@ -305,6 +305,7 @@ void TfrmBaseTab::ShowCurrentItem()
     Marked = false;
     bbtnShowMark->setText(QStringLiteral("批阅试卷"));
     CurrentItem->setImageIndex(1);
+    m_shownPage = pageKey(CurrentItem);
     SetTitle(CurrentItem->Caption());
 }
 
@@ -338,8 +339,15 @@ void TfrmBaseTab::MarkPaper()
 
     if (Marked) {
         const QuestionPage::Marking marking = m_page->mark();
-        if (!marking.ok)
+        if (!marking.ok) {
+            // Nothing of a failed marking reaches the history, and the page stays
+            // ready to be marked again.
+            Marked = false;
+            bbtnShowMark->setText(QStringLiteral("批阅试卷"));
+            chkbShowAnswer->setChecked(false);
+            MsgBox(QStringLiteral("批阅没有完成，本次答题结果未记录，请重新批阅。"));
             return;
+        }
         ShowMessageWindow(TfrmShowMessage::MarkingResult, BuildScoreTable(marking.markResult));
         SaveMarkResult(marking.rightList, marking.wrongList);
     } else {
@@ -406,15 +414,55 @@ void TfrmBaseTab::bindGroupMouse(BarGroup *group)
     connect(group, &BarGroup::mousePressed, this, [this](BarGroup *g) { GroupMouseDown(g); });
 }
 
+QString TfrmBaseTab::pageKey(const BarItem *item)
+{
+    return item->group()->Caption() + QLatin1Char('/') + QString::number(item->Tag);
+}
+
+bool TfrmBaseTab::isShown(const BarItem *item) const
+{
+    return item && !m_shownPage.isEmpty() && pageKey(item) == m_shownPage;
+}
+
+void TfrmBaseTab::selectShownItem()
+{
+    for (BarGroup *group : grbrLeft->groups()) {
+        for (int i = 0; i < group->itemCount(); ++i) {
+            if (isShown(group->item(i))) {
+                group->item(i)->select();
+                return;
+            }
+        }
+    }
+    if (CurrentItem)
+        CurrentItem->select();
+}
+
+bool TfrmBaseTab::HasPageFor(BarItem *)
+{
+    return true;
+}
+
+// What decides is the page on screen, not which item is current: reopening a
+// group may have made another item current without showing its page.
 void TfrmBaseTab::ItemClick(BarItem *item)
 {
-    if (!CanChangeItem(item)) {
-        if (CurrentItem)
-            CurrentItem->select();
+    if (m_page->isBusy()) {
+        selectShownItem();
         return;
     }
-    if (item == CurrentItem)
+    if (isShown(item)) {
+        if (CurrentItem && CurrentItem != item)
+            CurrentItem->setImageIndex(0);
+        CurrentItem = item;
+        item->setImageIndex(1);
+        item->select();
         return;
+    }
+    if (!CanChangeItem(item) || !HasPageFor(item)) {
+        selectShownItem();
+        return;
+    }
     if (CurrentItem)
         CurrentItem->setImageIndex(0);
     CurrentItem = item;

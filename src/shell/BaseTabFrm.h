@@ -53,7 +53,11 @@ public:
     void LoadItemImages();
     void LoadTitleImage();
     void UpdateBottomButtons();
+    // Shows the item's page, after CanChangeItem and HasPageFor agreed; a click
+    // on the item whose page is shown changes nothing.
     void ItemClick(BarItem *item);
+    // Whether the item has a page to show; a module says why when it has none.
+    virtual bool HasPageFor(BarItem *item);
     // Shows the text as HTML in the message window; returns once it is closed.
     void ShowMessageWindow(int kind, const QString &text);
     QString GetInfoID(const QString &categoryId);
@@ -124,5 +128,10 @@ protected:
     HtmlView *wbHTMLContainer = nullptr;
 
 private:
+    static QString pageKey(const BarItem *item);
+    bool isShown(const BarItem *item) const;
+    void selectShownItem();
+
     std::unique_ptr<QuestionPage> m_page;
+    QString m_shownPage; // group caption and tag of the item whose page is shown
 };

@@ -18,8 +18,14 @@ var SetFontSize = Vellum.guard('SetFontSize', function (delta) {
   Vellum.layout.stepFont(delta);
 });
 
+// Answers 1 once the page is marked; a marking that failed answers nothing and
+// leaves MarkResult, RigthList and WrongList empty.
 var MarkingExamination = Vellum.guard('MarkingExamination', function () {
+  MarkResult = '';
+  RigthList = '';
+  WrongList = '';
   Vellum.marking.mark();
+  return 1;
 });
 
 var RedoExamation = Vellum.guard('RedoExamation', function () {

@@ -2,6 +2,7 @@
 
 #include "core/GlobaUnit.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -17,7 +18,38 @@ class HtmlPage final : public QWebEnginePage
 public:
     using QWebEnginePage::QWebEnginePage;
 
+    // The documents the program asked for and whose navigation has not come yet
+    // (a document given as text arrives as a data: URL).
+    QList<QUrl> programLoads;
+
 protected:
+    // The bridge treats whatever the view shows as the program's own page, so the
+    // view goes only where the program sends it: a link in bank text, a script or
+    // a dropped file cannot replace the template. Web links open in the desktop
+    // browser; jumps inside the document stay allowed.
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
+    {
+        if (!isMainFrame)
+            return true;
+        for (qsizetype i = 0; i < programLoads.size(); ++i) {
+            const QUrl &expected = programLoads.at(i);
+            if (expected == url || (expected.scheme() == QLatin1String("data") && url.scheme() == QLatin1String("data"))) {
+                programLoads.remove(0, i + 1); // earlier ones were replaced before they started
+                return true;
+            }
+        }
+        if (url.hasFragment() && url.adjusted(QUrl::RemoveFragment) == this->url().adjusted(QUrl::RemoveFragment))
+            return true;
+        const QString scheme = url.scheme();
+        if (type == NavigationTypeLinkClicked
+            && (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))) {
+            HtmlView::openExternally(url);
+            return false;
+        }
+        TryWriteLog(QStringLiteral("The page tried to leave for %1; it stays.").arg(url.toDisplayString().left(200)));
+        return false;
+    }
+
     void javaScriptAlert(const QUrl &, const QString &msg) override { TryWriteLog(QStringLiteral("alert: ") + msg); }
     bool javaScriptConfirm(const QUrl &, const QString &msg) override
     {
@@ -41,11 +73,30 @@ protected:
 // a file beside the program so that relative picture paths resolve the same way.
 constexpr qsizetype SetHtmlLimit = 1536 * 1024;
 
+std::function<void(const QUrl &)> &externalLinkHandler()
+{
+    static std::function<void(const QUrl &)> handler = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    return handler;
+}
+
 } // namespace
+
+void HtmlView::setExternalLinkHandler(std::function<void(const QUrl &)> handler)
+{
+    externalLinkHandler() = std::move(handler);
+}
+
+void HtmlView::openExternally(const QUrl &url)
+{
+    if (externalLinkHandler())
+        externalLinkHandler()(url);
+}
 
 HtmlView::HtmlView(QWidget *parent) : QWebEngineView(parent)
 {
     setPage(new HtmlPage(this));
+    // A file dropped on the page would open in place of the program's page.
+    setAcceptDrops(false);
     setContextMenuPolicy(Qt::NoContextMenu);
     connect(this, &QWebEngineView::loadFinished, this, &HtmlView::onLoadFinished);
     connect(page(), &QWebEnginePage::renderProcessTerminated, this,
@@ -60,8 +111,9 @@ HtmlView::~HtmlView()
         QFile::remove(m_largeDocumentFile);
 }
 
-void HtmlView::beginLoad()
+void HtmlView::beginLoad(const QUrl &url)
 {
+    static_cast<HtmlPage *>(page())->programLoads << url;
     // The state changes before the engine is asked, so that a wait started right
     // after this call cannot see the previous document as complete.
     m_readyState = Loading;
@@ -70,15 +122,15 @@ void HtmlView::beginLoad()
 
 void HtmlView::Navigate(const QUrl &url)
 {
-    beginLoad();
+    beginLoad(url);
     load(url);
 }
 
 void HtmlView::loadDocument(const QString &html, const QUrl &baseUrl)
 {
-    beginLoad();
     const QByteArray bytes = html.toUtf8();
     if (bytes.size() < SetHtmlLimit) {
+        beginLoad(QUrl(QStringLiteral("data:")));
         setContent(bytes, QStringLiteral("text/html;charset=UTF-8"), baseUrl);
         return;
     }
@@ -89,12 +141,14 @@ void HtmlView::loadDocument(const QString &html, const QUrl &baseUrl)
     if (!file.open()) {
         // Without a writable folder fall back to the engine's own limit.
         m_largeDocumentFile.clear();
+        beginLoad(QUrl(QStringLiteral("data:")));
         setContent(bytes, QStringLiteral("text/html;charset=UTF-8"), baseUrl);
         return;
     }
     file.write(bytes);
     file.close();
     m_largeDocumentFile = file.fileName();
+    beginLoad(QUrl::fromLocalFile(m_largeDocumentFile));
     load(QUrl::fromLocalFile(m_largeDocumentFile));
 }
 

@@ -3,6 +3,8 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+#include <functional>
+
 class QWebEnginePage;
 
 // The embedded HTML view every study frame and the message window hold. It wraps
@@ -27,6 +29,11 @@ public:
     void loadDocument(const QString &html, const QUrl &baseUrl);
 
     int readyState() const { return m_readyState; }
+
+    // Where a web link clicked in a page goes: the desktop browser, or what a test
+    // puts in its place.
+    static void setExternalLinkHandler(std::function<void(const QUrl &)> handler);
+    static void openExternally(const QUrl &url);
     bool lastLoadSucceeded() const { return m_lastLoadOk; }
 
 signals:
@@ -34,7 +41,7 @@ signals:
     void documentComplete();
 
 private:
-    void beginLoad();
+    void beginLoad(const QUrl &url);
     void onLoadFinished(bool ok);
 
     int m_readyState = Uninitialized;

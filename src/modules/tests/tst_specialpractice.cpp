@@ -27,12 +27,12 @@ void fillChapterBank(TestProgram &program)
     program.exec(QStringLiteral("insert into ParamConfig values (1,5,'章节测试','ITEM'),(2,12,'','images/LeftMenu/Item_')"));
     program.exec(QStringLiteral(
         "insert into CategoryInfo values (3,0,'3','章节练习',''),(31,3,'1','基础医学',''),(33,3,'2','答错复习',''),"
-        "(311,31,'1','两种题型',''),(312,31,'2','单一题型',''),(313,31,'3','阅读一',''),(314,31,'4','阅读二','')"));
+        "(311,31,'1','两种题型',''),(312,31,'2','单一题型',''),(313,31,'3','阅读一',''),(314,31,'4','阅读二',''),(315,31,'5','符号','')"));
     program.exec(QStringLiteral(
         "insert into CategoryType values (1,'单项选择',1),(2,'填空',2),(3,'多项选择',3),(4,'阅读理解',4)"));
     program.exec(QStringLiteral(
         "insert into CategoryDetail values (311,1,1001,'','0'),(311,2,1002,'','3'),(312,3,1003,'','2'),"
-        "(313,4,1004,'Passage one: the heart [~p1.jpg] pumps.','1'),(314,4,1005,'Passage two: the lungs.','1')"));
+        "(313,4,1004,'Passage one: the heart [~p1.jpg] pumps.','1'),(314,4,1005,'Passage two: the lungs.','1'),(315,2,1006,'','3')"));
     const QString question = QStringLiteral(
         "insert into MedicalInfo (MedicalID, SubCategory, OrderIndex, QuestionText, AnswerCount, A, B, C, D, E, Answer, Prompt) "
         "values (?,?,?,?,?,?,?,?,?,?,?,?)");
@@ -51,6 +51,8 @@ void fillChapterBank(TestProgram &program)
          QVariant(), QVariant(), QStringLiteral("A"), QString()},
         {100402, 1004, 2, QStringLiteral("Is it a passage?"), 2, QStringLiteral("yes"), QStringLiteral("no"), QVariant(), QVariant(),
          QVariant(), QStringLiteral("A"), QString()},
+        {100601, 1006, 1, QStringLiteral("Write the dose exactly."), 0, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+         QStringLiteral("5 & \"6\" mg"), QString()},
         {100501, 1005, 1, QStringLiteral("What breathes?"), 2, QStringLiteral("the heart"), QStringLiteral("the lungs"), QVariant(),
          QVariant(), QVariant(), QStringLiteral("B"), QString()},
     };
@@ -101,6 +103,9 @@ private slots:
     void review_passagesGetAChooser();
     void hostileResultLists_changeNoRow();
     void everyPage_writesTheRecordedSteps();
+    void clickOnShownPage_asksNothing_reopenedReviewStillReachable();
+    void answerWithQuoteAndAmpersand_canBeMarkedRight();
+    void failedMarking_showsMessageAndWritesNoHistory();
 
 private:
     HtmlView *view() const { return frame()->view(); }
@@ -289,7 +294,10 @@ void SpecialPracticeTest::review_listsWrongTypesAndFollowsTheHistory()
 
     chapters()->captionButton()->click();
     review()->captionButton()->click();
-    QCOMPARE(review()->itemCount(), 0);
+    // An empty review group says why it is empty; the note is no page.
+    QCOMPARE(review()->itemCount(), 1);
+    QCOMPARE(review()->item(0)->Caption(), QStringLiteral("暂无答错的题目"));
+    QVERIFY(!(review()->item(0)->flags() & Qt::ItemIsSelectable));
     QVERIFY(!frame()->CurrentItem || !review()->contains(frame()->CurrentItem));
 }
 
@@ -318,6 +326,9 @@ void SpecialPracticeTest::review_passagesGetAChooser()
     QCOMPARE(js(view(), QStringLiteral("document.getElementById('Question_HasChild_4').value")).toString(), QStringLiteral("1"));
     const QString essays = js(view(), QStringLiteral("document.getElementById('div_Essay').innerHTML")).toString();
     QVERIFY(essays.contains(QStringLiteral("Passage one")) && essays.contains(QStringLiteral("Passage two")));
+    // Picture markers in a reviewed passage become pictures, as in the chapter.
+    QVERIFY2(!essays.contains(QStringLiteral("[~")), qPrintable(essays));
+    QVERIFY(essays.contains(QStringLiteral("images/Test%20Images/p1.jpg")));
 
     // Marking in the review records each passage's questions under their own set.
     js(view(), QStringLiteral("SelectCombox(document.getElementById('ComBox_Select_4'))"));
@@ -333,7 +344,7 @@ void SpecialPracticeTest::hostileResultLists_changeNoRow()
     js(view(), QStringLiteral(
                    "MarkingExamination = function(){ MarkResult='x:1:1|';"
                    " RigthList='1001:100101) or (1=1|1001:100101,abc|1 or 1=1:100102|1001:100101|';"
-                   " WrongList='1001:100102) or (1=1|1001:-1|1001:-1|1001:-1|'; }"));
+                   " WrongList='1001:100102) or (1=1|1001:-1|1001:-1|1001:-1|'; return 1; }"));
     QVERIFY(!markAndReadScore().isEmpty());
     QCOMPARE(history(100101), (History{1, 0, 1})); // only the well-formed entry
     QCOMPARE(history(100102), (History{0, 0, 0}));
@@ -362,7 +373,7 @@ void SpecialPracticeTest::everyPage_writesTheRecordedSteps()
         line.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
         recorded += line + QLatin1Char('\n');
     });
-    for (int row = 3; row >= 0; --row) {
+    for (int row = chapters()->itemCount() - 1; row >= 0; --row) {
         recorded += QStringLiteral("# chapter %1\n").arg(chapters()->item(row)->Caption());
         m_prompter->answers = {true};
         openChapter(row);
@@ -389,6 +400,80 @@ void SpecialPracticeTest::everyPage_writesTheRecordedSteps()
     for (qsizetype i = 0; i < qMin(got.size(), want.size()); ++i)
         QCOMPARE(got.at(i), want.at(i));
     QCOMPARE(got.size(), want.size());
+}
+
+void SpecialPracticeTest::clickOnShownPage_asksNothing_reopenedReviewStillReachable()
+{
+    // The chapter on screen, clicked again while it holds answers: no question,
+    // the answers stay.
+    click(QStringLiteral("Question_Radio_1_100101_A"));
+    BarItem *first = chapters()->item(0);
+    first->OnClick(first);
+    QVERIFY(m_prompter->questions.isEmpty());
+    QVERIFY(js(view(), QStringLiteral("document.getElementById('Question_Radio_1_100101_A').checked")).toBool());
+
+    // Wrong answers in two types, then review the second type.
+    click(QStringLiteral("Question_Radio_1_100102_A"));
+    js(view(), QStringLiteral("ChangeCatagoryDiv('2')"));
+    js(view(), QStringLiteral("(function(){var e=document.getElementById('Question_Text_2_100201'); e.value='liver';"
+                              "OnTextChange(e); e.dispatchEvent(new Event('input',{bubbles:true}));})()"));
+    QVERIFY(!markAndReadScore().isEmpty());
+    review()->captionButton()->click();
+    QCOMPARE(review()->itemCount(), 2);
+    m_prompter->answers = {true};
+    review()->item(1)->OnClick(review()->item(1));
+    QVERIFY(waitFor([this] { return pageHas(QStringLiteral("Div_Question_2_100201")); }));
+
+    // Answer in the review, reopen the group: the first type is current but not
+    // shown. Its click asks (answers would be lost) and then shows it.
+    js(view(), QStringLiteral("(function(){var e=document.getElementById('Question_Text_2_100201'); e.value='heart';"
+                              "OnTextChange(e); e.dispatchEvent(new Event('input',{bubbles:true}));})()"));
+    chapters()->captionButton()->click();
+    review()->captionButton()->click();
+    m_prompter->questions.clear();
+    m_prompter->answers = {true};
+    BarItem *singleChoice = review()->item(0);
+    singleChoice->OnClick(singleChoice);
+    QCOMPARE(m_prompter->questions, QStringList{QStringLiteral("切换章节清除当前的答题，是否继续？")});
+    QVERIFY(waitFor([this] { return pageHas(QStringLiteral("Div_Question_1_100102")); }));
+    QVERIFY(!pageHas(QStringLiteral("Div_Question_2_100201")));
+    QCOMPARE(frame()->CurrentItem, singleChoice);
+}
+
+void SpecialPracticeTest::answerWithQuoteAndAmpersand_canBeMarkedRight()
+{
+    openChapter(4);
+    QVERIFY(waitFor([this] { return pageHas(QStringLiteral("Question_Text_2_100601")); }));
+    QCOMPARE(js(view(), QStringLiteral("document.getElementById('Question_True_Ans_2_100601').value")).toString(),
+             QStringLiteral("5 & \"6\" mg"));
+    // The visible answer block shows the answer as stored, with no stray markup.
+    const QString block = js(view(), QStringLiteral("document.getElementById('Question_Ans_2_100601').textContent")).toString();
+    QVERIFY2(block.contains(QStringLiteral("5 & \"6\" mg")) && !block.contains(QStringLiteral("\"/>")), qPrintable(block));
+    js(view(), QStringLiteral("(function(){var e=document.getElementById('Question_Text_2_100601'); e.value='5 & \"6\" mg';"
+                              "OnTextChange(e); e.dispatchEvent(new Event('input',{bubbles:true}));})()"));
+    QVERIFY(markAndReadScore().contains(QStringLiteral("100.00%")));
+    QCOMPARE(history(100601), (History{1, 0, 1}));
+}
+
+void SpecialPracticeTest::failedMarking_showsMessageAndWritesNoHistory()
+{
+    // A first chapter marked for real leaves its lists in the page...
+    click(QStringLiteral("Question_Radio_1_100101_A"));
+    QVERIFY(!markAndReadScore().isEmpty());
+    QCOMPARE(history(100101), (History{1, 0, 1}));
+    // ...then another chapter whose marking fails inside the page.
+    m_prompter->answers = {true};
+    openChapter(1);
+    QVERIFY(waitFor([this] { return pageHas(QStringLiteral("Question_CheckBox_3_100301_A")); }));
+    js(view(), QStringLiteral("Vellum.marking.mark = function(){ throw new Error('broken marking'); }"));
+    click(QStringLiteral("Question_CheckBox_3_100301_A"));
+    m_prompter->messages.clear();
+    QVERIFY(markAndReadScore().isEmpty()); // no score table
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("批阅没有完成，本次答题结果未记录，请重新批阅。")});
+    QCOMPARE(history(100101), (History{1, 0, 1})); // the first chapter's lists were not applied again
+    QCOMPARE(history(100301), (History{0, 0, 0}));
+    QVERIFY(!frame()->Marked);
+    QCOMPARE(frame()->findChild<QPushButton *>(QStringLiteral("bbtnShowMark"))->text(), QStringLiteral("批阅试卷"));
 }
 
 QTEST_MAIN(SpecialPracticeTest)

@@ -63,6 +63,23 @@ QString WithoutLastChar(const QString &list)
     return list.left(cut);
 }
 
+QString AttributeText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&': out += QStringLiteral("&amp;"); break;
+        case '"': out += QStringLiteral("&quot;"); break;
+        case '\'': out += QStringLiteral("&#39;"); break;
+        case '<': out += QStringLiteral("&lt;"); break;
+        case '>': out += QStringLiteral("&gt;"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
 QString InlineImageUrl(const QString &name)
 {
     // The bank was written on Windows, where "\" separates folders.
@@ -109,7 +126,10 @@ QString BuildQuestionHtml(const QString &k, const QString &t, const Bank::Questi
     } else if (t == QLatin1String("3")) {
         html += FillTemplate(QText, {k, q, k, q});
     }
-    html += FillTemplate(QAns, {k, q, question.answer, question.prompt, k, q, k, q, ExpandInlineImages(question.answer), k, q});
+    // The answer block shows the answer as stored; the hidden true answer is an
+    // attribute value, where a quote or "&" in the answer would cut it short.
+    html += FillTemplate(QAns, {k, q, question.answer, question.prompt, k, q, k, q,
+                                AttributeText(ExpandInlineImages(question.answer)), k, q});
     return html;
 }
 
@@ -121,8 +141,9 @@ QString BuildQuestionButton(const QString &k, const Bank::Question &question, co
 QString BuildCategoryBlock(const QString &k, const QString &firstId, const QString &idList, const QString &typeText,
                            const QString &questions, const QString &subCategory)
 {
-    return FillTemplate(Fragments::Block, {k, k, firstId, k, typeText, WithoutLastChar(idList), k, typeText, k, QString(),
-                                        subCategory, questions});
+    const QString typeName = AttributeText(typeText);
+    return FillTemplate(Fragments::Block, {k, k, firstId, k, typeName, WithoutLastChar(idList), k, typeName, k, QString(),
+                                           subCategory, questions});
 }
 
 QString BuildCategoryButtons(const QString &k, const QString &buttons)
@@ -137,7 +158,7 @@ QString BuildCategoryTypeButton(const QString &k, const QString &flag)
 
 QString BuildCategoryList(const QString &keys, const QString &texts)
 {
-    return FillTemplate(Fragments::CatList, {WithoutLastChar(keys), WithoutLastChar(texts)});
+    return FillTemplate(Fragments::CatList, {WithoutLastChar(keys), AttributeText(WithoutLastChar(texts))});
 }
 
 } // namespace Markup

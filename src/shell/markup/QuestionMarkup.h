@@ -22,6 +22,10 @@ QString FillTemplate(const QString &fragment, const QStringList &values);
 // therefore loses the last character of its last item.
 QString WithoutLastChar(const QString &list);
 
+// Bank text made safe inside a double-quoted attribute value: & < > " ' become
+// character references, so the page reads back exactly the stored text.
+QString AttributeText(const QString &text);
+
 // The file:// URL under which the page loads the inline picture `name` from
 // "images/Test Images/" of the program folder; spaces and other characters that
 // cannot stand in a URL or an HTML attribute are percent-encoded.

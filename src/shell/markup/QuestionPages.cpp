@@ -33,9 +33,14 @@ SetMarkup BuildSetMarkup(const QString &key, const Bank::QuestionSet &set, int &
 
 PageSteps ResetPageState()
 {
+    // A marking's result belongs to the content it marked: new content starts
+    // without one, so a failed marking can never hand back the previous page's.
     return {
         {PageStep::Var, PageCalls::IsAnswered, 0},
         {PageStep::Var, PageCalls::IsMarked, 0},
+        {PageStep::Var, PageCalls::MarkResult, QString()},
+        {PageStep::Var, PageCalls::RightList, QString()},
+        {PageStep::Var, PageCalls::WrongList, QString()},
     };
 }
 
@@ -80,6 +85,7 @@ PageSteps ChapterPage(const QList<Bank::QuestionSet> &sets)
 PageSteps ReviewPage(const QString &tag, const QString &caption, const QList<Bank::QuestionSet> &sets)
 {
     using namespace Fragments;
+    const QString captionAttr = AttributeText(caption);
     int passages = 1;
     int number = 1;
     bool lastHadPassage = false;
@@ -98,9 +104,9 @@ PageSteps ReviewPage(const QString &tag, const QString &caption, const QList<Ban
             lastHadPassage = false;
         } else {
             const QString id2 = tag + QLatin1Char('_') + set.sub;
-            essays += FillTemplate(R1, {id2, set.essay});
+            essays += FillTemplate(R1, {id2, ExpandInlineImages(set.essay)});
             content += FillTemplate(R2, {id2, FullHeight, id2, built.firstId, id2, QString(), WithoutLastChar(built.ids), id2,
-                                         caption, QStringLiteral("0"), id2, caption, set.sub, built.questions});
+                                         captionAttr, QStringLiteral("0"), id2, captionAttr, set.sub, built.questions});
             buttons += FillTemplate(R3, {id2, id2, id2, built.buttons});
             chooserEntries += FillTemplate(R4, {tag, set.sub, set.sub, QString::number(passages)});
             ++passages;
@@ -110,9 +116,9 @@ PageSteps ReviewPage(const QString &tag, const QString &caption, const QList<Ban
     }
 
     essays = FillTemplate(R5, {tag, essays});
-    content = FillTemplate(R6, {tag, FullHeight, tag, lastHadPassage ? firstSub : firstPlainId, tag, caption,
-                                WithoutLastChar(lastHadPassage ? subCategories : plainIds), tag, caption,
-                                flag(lastHadPassage), tag, caption,
+    content = FillTemplate(R6, {tag, FullHeight, tag, lastHadPassage ? firstSub : firstPlainId, tag, captionAttr,
+                                WithoutLastChar(lastHadPassage ? subCategories : plainIds), tag, captionAttr,
+                                flag(lastHadPassage), tag, captionAttr,
                                 lastHadPassage ? QStringLiteral("0") : QStringLiteral("-1"), content});
     if (lastHadPassage) {
         const QString chooser = FillTemplate(R7, {QString::number(passages - 1), tag, chooserEntries});

@@ -89,7 +89,10 @@ QuestionPage::Marking QuestionPage::mark()
     if (m_busy)
         return marking;
     BusyScope scope(m_busy);
-    if (!WBRunScript(m_view, PageCalls::MarkPage()))
+    // The page answers 1 only when the marking ran through; its own errors are
+    // kept in the page, so a missing answer is the only sign of a failure.
+    QString done;
+    if (!WBRunScript(m_view, PageCalls::MarkPage(), &done) || done != QLatin1String("1"))
         return marking;
     try {
         marking.markResult = WBGetScriptVar(m_view, PageCalls::MarkResult).toString();

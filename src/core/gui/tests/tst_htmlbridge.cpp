@@ -57,6 +57,7 @@ private slots:
     void cleanupTestCase();
 
     void viewNeverShowsContextMenu();
+    void viewGoesOnlyWhereTheProgramSendsIt();
     void runScriptRightAfterNavigateRunsOnLoadedPage();
     void setInnerHtmlRightAfterNavigateLandsInLoadedPage();
     void runScriptRightAfterLoadHtmlRunsOnNewDocument();
@@ -115,6 +116,38 @@ void HtmlBridgeTest::viewNeverShowsContextMenu()
     HtmlView view;
     QCOMPARE(view.contextMenuPolicy(), Qt::NoContextMenu);
     QCOMPARE(view.readyState(), int(HtmlView::Uninitialized));
+}
+
+void HtmlBridgeTest::viewGoesOnlyWhereTheProgramSendsIt()
+{
+    QList<QUrl> opened;
+    HtmlView::setExternalLinkHandler([&opened](const QUrl &url) { opened << url; });
+    HtmlView view;
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(!view.acceptDrops());
+    view.Navigate(QUrl::fromLocalFile(m_pageA));
+    WBWaitForState(&view, HtmlView::Complete);
+    // A web link in bank text opens in the desktop browser; the page stays.
+    WBSetInnerHTML(&view, QStringLiteral("DIV_Message"),
+                   QStringLiteral("<a id=\"web\" href=\"https://example.org/drug?a=1\">web</a>"
+                                  "<a id=\"file\" href=\"b.html\">file</a><a id=\"jump\" href=\"#web\">jump</a>"));
+    eval(&view, QStringLiteral("document.getElementById('web').click()"));
+    QTRY_COMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/drug?a=1"))});
+    // Neither a link to another file nor a script may replace the page; a jump
+    // inside the page is no navigation away.
+    eval(&view, QStringLiteral("document.getElementById('file').click()"));
+    eval(&view, QStringLiteral("document.getElementById('jump').click()"));
+    eval(&view, QStringLiteral("location.href = %1").arg(QStringLiteral("'") + QUrl::fromLocalFile(m_pageB).toString() + QStringLiteral("'")));
+    QTest::qWait(500);
+    QCOMPARE(eval(&view, QStringLiteral("pageName")), QStringLiteral("A"));
+    QCOMPARE(view.url().adjusted(QUrl::RemoveFragment), QUrl::fromLocalFile(m_pageA));
+    QCOMPARE(view.readyState(), int(HtmlView::Complete));
+    // The program itself still goes wherever it wants.
+    view.Navigate(QUrl::fromLocalFile(m_pageB));
+    QCOMPARE(eval(&view, QStringLiteral("pageName")), QStringLiteral("B"));
+    HtmlView::setExternalLinkHandler({});
+    QVERIFY(m_prompter->messages.isEmpty());
 }
 
 void HtmlBridgeTest::runScriptRightAfterNavigateRunsOnLoadedPage()
