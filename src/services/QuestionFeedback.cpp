@@ -1,19 +1,36 @@
 #include "services/QuestionFeedback.h"
 
 #include "core/GlobaUnit.h"
+#include "core/VellumError.h"
 #include "services/FeedBackFrm.h"
 #include "services/SelectQuestionNoFrm.h"
+
+namespace {
+
+// Asks the page which question is meant, letting the user choose its number when
+// the page holds several. Raises the page's errors.
+QString questionIdFromPage(QWidget *parent, FeedbackQuestionSource &page)
+{
+    if (!page.needsQuestionNumber())
+        return page.medicalIdFor(-1);
+    TfrmSelectQustionNo chooser(parent);
+    chooser.QuestionCount = page.questionCount();
+    chooser.exec();
+    return page.medicalIdFor(chooser.SelectedNo);
+}
+
+} // namespace
 
 void ReportQuestionError(QWidget *parent, FeedbackQuestionSource &page)
 {
     QString idText;
-    if (page.needsQuestionNumber()) {
-        TfrmSelectQustionNo chooser(parent);
-        chooser.QuestionCount = page.questionCount();
-        chooser.exec();
-        idText = page.medicalIdFor(chooser.SelectedNo);
-    } else {
-        idText = page.medicalIdFor(-1);
+    try {
+        idText = questionIdFromPage(parent, page);
+    } catch (const VellumError &e) {
+        // A page that cannot answer ends the report here, not in the caller's
+        // event handler.
+        MsgBox(e.message());
+        return;
     }
 
     bool ok = false;

@@ -21,6 +21,6 @@ public:
 // The whole report of an error in the page's question: asks the page which
 // question is meant (letting the user choose its number when the page holds
 // several), then opens the report window for it, modal over parent. Ends with a
-// message, and without the report window, when the page gives no usable id or
-// the question is not in the bank.
+// message, and without the report window, when the page raises an error (a
+// VellumError), gives no usable id, or the question is not in the bank.
 void ReportQuestionError(QWidget *parent, FeedbackQuestionSource &page);

@@ -2,6 +2,7 @@
 // them, on a real encrypted bank, sending to a real SOAP peer on 127.0.0.1.
 
 #include "FeedbackFixture.h"
+#include "core/VellumError.h"
 #include "services/FeedBackFrm.h"
 #include "services/SelectQuestionNoFrm.h"
 #include "SoapPeer.h"
@@ -450,6 +451,23 @@ private slots:
         });
         ReportQuestionError(nullptr, page);
         QCOMPARE(prompter.messages, QStringList{expected});
+        QVERIFY(!opened);
+    }
+
+    void pageThatFails_endsTheReportWithItsMessage()
+    {
+        Bank bank(m_peer->url());
+        ScriptedPrompter prompter;
+        ScriptedPage page;
+        page.idFor = [](int) -> QString { throw VellumError(QStringLiteral("CurrMedicalID is not defined")); };
+        DialogScript script;
+        bool opened = false;
+        script.then(QStringLiteral("frmFeedBack"), [&](QWidget *report) {
+            opened = true;
+            static_cast<QDialog *>(report)->done(0);
+        });
+        ReportQuestionError(nullptr, page);
+        QCOMPARE(prompter.messages, QStringList{QStringLiteral("CurrMedicalID is not defined")});
         QVERIFY(!opened);
     }
 };
