@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -162,7 +163,10 @@ bool TfrmFeedBack::LoadQuestion()
 
 void TfrmFeedBack::showEvent(QShowEvent *event)
 {
-    FormShow();
+    // A window brought back from the task bar is shown again by the system; only
+    // the program's own show starts afresh.
+    if (!event->spontaneous())
+        FormShow();
     QDialog::showEvent(event);
 }
 

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 TfrmSelectQustionNo::TfrmSelectQustionNo(QWidget *parent) : QDialog(parent)
@@ -47,7 +48,10 @@ TfrmSelectQustionNo::TfrmSelectQustionNo(QWidget *parent) : QDialog(parent)
 
 void TfrmSelectQustionNo::showEvent(QShowEvent *event)
 {
-    FormShow();
+    // A window brought back from the task bar is shown again by the system; only
+    // the program's own show starts afresh.
+    if (!event->spontaneous())
+        FormShow();
     QDialog::showEvent(event);
 }
 
