@@ -381,7 +381,9 @@ private slots:
     // press of OK cannot start a second report.
     void waitingForTheService_repaintsButTakesNoSecondClick()
     {
-        Bank bank(m_peer->url(QStringLiteral("/MedicalSrv.asmx?case=slow")), 2);
+        // The peer answers after 30 s; the report gives up after 3 s, long enough
+        // for the checks below to run while it waits.
+        Bank bank(m_peer->url(QStringLiteral("/MedicalSrv.asmx?case=slow")), 3);
         ScriptedPrompter prompter;
         prompter.answers = {true};
         ScriptedPage page;
@@ -402,11 +404,11 @@ private slots:
         script.then(QStringLiteral("frmFeedBack"), [&](QWidget *report) {
             fill(report, Mobile, QQ, Description);
             auto *edit = child<QPlainTextEdit>(report, "edtErrorDesc");
-            QTimer::singleShot(300, report, [&, report, edit] {
+            QTimer::singleShot(200, report, [&, report, edit] {
                 enabledWhileWaiting = report->isEnabled();
                 edit->viewport()->installEventFilter(&counter);
                 edit->viewport()->update();
-                QTimer::singleShot(200, report, [&, report, edit] {
+                QTimer::singleShot(100, report, [&, report, edit] {
                     paintsWhileWaiting = counter.paints;
                     edit->viewport()->removeEventFilter(&counter);
                     clickOK(report); // disabled: no effect
@@ -421,7 +423,7 @@ private slots:
         QVERIFY(!enabledWhileWaiting);
         QVERIFY(paintsWhileWaiting > 0);
         QCOMPARE(m_peer->received().size(), before + 1);
-        QCOMPARE(prompter.messages, QStringList{QStringLiteral("反馈服务器在 2 秒内没有应答，请稍后再试。")});
+        QCOMPARE(prompter.messages, QStringList{QStringLiteral("反馈服务器在 3 秒内没有应答，请稍后再试。")});
     }
 
     void unusableQuestionId_endsWithAMessage_andNoReportWindow_data()
