@@ -303,7 +303,7 @@ private slots:
         QVERIFY(prompter.messages.isEmpty());
     }
 
-    void mobileBox_takesElevenCharacters()
+    void mobileBox_takesElevenCharacters_andEnterMovesOn()
     {
         Bank bank(m_peer->url());
         ScriptedPrompter prompter;
@@ -311,15 +311,23 @@ private slots:
         ScriptedPage page;
         DialogScript script;
         QString typed;
+        QStringList focusAfterEnter;
         script.then(QStringLiteral("frmFeedBack"), [&](QWidget *report) {
             auto *mobile = child<QLineEdit>(report, "edtMobile");
             QTest::keyClicks(mobile, QStringLiteral("139123456789"));
             typed = mobile->text();
+            // Enter moves on rather than pressing the default button.
+            QTest::keyClick(mobile, Qt::Key_Return);
+            focusAfterEnter << report->focusWidget()->objectName();
+            QTest::keyClick(child<QLineEdit>(report, "edtQQ"), Qt::Key_Enter);
+            focusAfterEnter << report->focusWidget()->objectName();
             clickCancel(report);
         });
         ReportQuestionError(nullptr, page);
         QVERIFY(script.finished());
         QCOMPARE(typed, QStringLiteral("13912345678"));
+        QCOMPARE(focusAfterEnter, (QStringList{QStringLiteral("edtQQ"), QStringLiteral("edtErrorDesc")}));
+        QVERIFY(prompter.messages.isEmpty()); // nothing was sent or checked
     }
 
     // Each failure is shown with its reason; the window stays open with the input
