@@ -23,6 +23,15 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# The SOAP peer of the error-report tests: the npm soap package, pinned in its
+# lock file. Without npm those tests cannot start their peer (they skip only
+# when Node itself is missing).
+if command -v npm >/dev/null 2>&1; then
+  (cd tests/soap-server && npm ci --no-audit --no-fund --loglevel=error)
+else
+  echo "npm not found: the error-report tests need Node.js and npm (tests/soap-server)"
+fi
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
 cmake --build build --parallel "${JOBS:-$(nproc)}"
 echo "The program folder is $(pwd)/build/program"
