@@ -95,9 +95,13 @@ void BankDownload::onFinished()
         return fail(QStringLiteral("cannot write the download: ") + m_file->errorString());
     if (m_reply->error() != QNetworkReply::NoError)
         return fail(m_reply->errorString());
+    // Only 200 carries the whole file: 204 has no body, 206 a part of one, and a
+    // 304 or a redirect that was not followed is no file at all.
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status < 200 || status > 299)
+    if (status != 200)
         return fail(QStringLiteral("HTTP status %1").arg(status));
+    // Qt already reports a connection closed before the announced length; the
+    // count is checked here too, so that a short file is never taken as complete.
     const QVariant announced = m_reply->header(QNetworkRequest::ContentLengthHeader);
     if (announced.isValid() && announced.toLongLong() != m_written)
         return fail(QStringLiteral("body of %1 bytes where %2 were announced").arg(m_written).arg(announced.toLongLong()));

@@ -81,6 +81,8 @@ void BankDownloadTest::download_keepsOnlyACompleteBody_data()
     QTest::newRow("one redirect") << "/fault/redirect/bank.db" << false << O::Completed;
     QTest::newRow("404") << "/missing.db" << true << O::Failed;
     QTest::newRow("500") << "/fault/status/500" << true << O::Failed;
+    QTest::newRow("204, no body") << "/fault/status/204" << true << O::Failed;
+    QTest::newRow("304, no body") << "/fault/status/304" << false << O::Failed;
     QTest::newRow("redirect loop") << "/fault/loop" << false << O::Failed;
     QTest::newRow("body shorter than Content-Length") << "/fault/truncated/bank.db" << true << O::Failed;
     QTest::newRow("dropped connection") << "/fault/drop/bank.db" << false << O::Failed;

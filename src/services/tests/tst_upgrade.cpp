@@ -69,31 +69,41 @@ QString upgradeState(const ProgramFolder &folder)
 }
 
 // The window with its caption drawn above it (an offscreen window has no frame),
-// and below it the message box the learner sees, if any.
+// and below it, framed the same way, the message box the learner sees, if any.
+QPixmap framed(QWidget *widget)
+{
+    const int captionHeight = 26;
+    const QPixmap client = widget->grab();
+    QPixmap picture(client.width(), captionHeight + client.height());
+    QPainter painter(&picture);
+    painter.fillRect(0, 0, client.width(), captionHeight, QColor(0x2f, 0x5f, 0x9f));
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(8, 0, client.width() - 16, captionHeight), Qt::AlignVCenter | Qt::AlignLeft, widget->windowTitle());
+    painter.drawPixmap(0, captionHeight, client);
+    return picture;
+}
+
 void saveScreenshot(QWidget *window, const QString &name, const QString &message = QString())
 {
     const QString folder = qEnvironmentVariable("VELLUM_SCREENSHOTS");
     if (folder.isEmpty())
         return;
-    const QPixmap client = window->grab();
+    const QPixmap shownWindow = framed(window);
     QPixmap box;
     if (!message.isEmpty()) {
-        QMessageBox messageBox(QMessageBox::Warning, GlobaParam.AppTitle, message, QMessageBox::Ok);
+        // As the program's own message boxes show it: no icon.
+        QMessageBox messageBox(QMessageBox::NoIcon, GlobaParam.AppTitle, message, QMessageBox::Ok);
         messageBox.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
         messageBox.adjustSize();
-        box = messageBox.grab();
+        box = framed(&messageBox);
     }
-    const int captionHeight = 26;
-    const int gap = box.isNull() ? 0 : 12;
-    QPixmap picture(std::max(client.width(), box.width()), captionHeight + client.height() + gap + box.height());
-    picture.fill(QColor(0xe8, 0xe8, 0xe8));
+    const int gap = box.isNull() ? 0 : 16;
+    QPixmap picture(std::max(shownWindow.width(), box.width()), shownWindow.height() + gap + box.height());
+    picture.fill(QColor(0xd8, 0xd8, 0xd8));
     QPainter painter(&picture);
-    painter.fillRect(0, 0, client.width(), captionHeight, QColor(0x2f, 0x5f, 0x9f));
-    painter.setPen(Qt::white);
-    painter.drawText(QRect(8, 0, client.width() - 16, captionHeight), Qt::AlignVCenter | Qt::AlignLeft, window->windowTitle());
-    painter.drawPixmap(0, captionHeight, client);
+    painter.drawPixmap(0, 0, shownWindow);
     if (!box.isNull())
-        painter.drawPixmap(0, captionHeight + client.height() + gap, box);
+        painter.drawPixmap((picture.width() - box.width()) / 2, shownWindow.height() + gap, box);
     painter.end();
     QDir().mkpath(folder);
     QVERIFY(picture.save(QDir(folder).filePath(name), "PNG"));
