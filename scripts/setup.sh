@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev
   libsqlcipher-dev sqlcipher
   libgl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
-  xvfb xauth fonts-noto-cjk
+  xvfb xauth fonts-noto-cjk python3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -79,7 +79,7 @@ public:
     TfrmExamGuide *ExamGuideFrame = nullptr;
     TfrmContactUs *ContactUsFrame = nullptr;
 
-    // The upgrade window opened by key "9"; none until it is part of the program.
+    // The upgrade window opened by key "9", created at start and reused.
     QDialog *frmUpgrade = nullptr;
 
 private:

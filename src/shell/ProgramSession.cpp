@@ -3,12 +3,21 @@
 #include "core/MainDm.h"
 #include "shell/MainFrm.h"
 #include "services/ShowMessageFrm.h"
+#include "services/UpgradeFrm.h"
+
+#include <QCoreApplication>
 
 ProgramSession::ProgramSession()
 {
     m_dm = std::make_unique<TdmMain>();
     dmMain = m_dm.get();
     m_main = std::make_unique<TfrmMain>();
+    m_upgrade = std::make_unique<TfrmUpgrade>();
+    m_main->frmUpgrade = m_upgrade.get();
+    // A completed download is installed by the next start: this run ends after
+    // the current event.
+    QObject::connect(m_upgrade.get(), &TfrmUpgrade::programEndRequested, qApp, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     m_message = std::make_unique<TfrmShowMessage>();
     frmShowMessage = m_message.get();
     m_main->InitMainForm();
@@ -17,6 +26,7 @@ ProgramSession::ProgramSession()
 ProgramSession::~ProgramSession()
 {
     m_main.reset();
+    m_upgrade.reset();
     frmShowMessage = nullptr;
     m_message.reset();
     dmMain = nullptr;

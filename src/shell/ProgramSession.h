@@ -5,10 +5,12 @@
 class TdmMain;
 class TfrmMain;
 class TfrmShowMessage;
+class TfrmUpgrade;
 
 // One run of the program, set up in the order the start-up needs: the data
-// module (upgrade, bank, parameters), the main window, the message window (which
-// starts loading its page at once), then the main window's own set-up. The
+// module (upgrade, bank, parameters), the main window, the upgrade window, the
+// message window (which starts loading its page at once), then the main window's
+// own set-up. The
 // destructor takes the windows down before the data module closes the bank.
 class ProgramSession final
 {
@@ -21,9 +23,11 @@ public:
     TdmMain *dataModule() const { return m_dm.get(); }
     TfrmMain *mainWindow() const { return m_main.get(); }
     TfrmShowMessage *messageWindow() const { return m_message.get(); }
+    TfrmUpgrade *upgradeWindow() const { return m_upgrade.get(); }
 
 private:
     std::unique_ptr<TdmMain> m_dm;
     std::unique_ptr<TfrmMain> m_main;
+    std::unique_ptr<TfrmUpgrade> m_upgrade;
     std::unique_ptr<TfrmShowMessage> m_message;
 };

@@ -7,11 +7,41 @@
 #include "ShellBank.h"
 #include "modules/SpecialPracticeFrm.h"
 #include "modules/StudyPlanFrm.h"
+#include "services/UpgradeFrm.h"
 
+#include <QApplication>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QtTest>
 
 using GuiTest::TestProgram;
+
+namespace {
+
+// Presses Esc in the next modal window, from inside the loop that shows it, and
+// notes which window it was.
+class ModalCloser final
+{
+public:
+    ModalCloser()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                m_timer.stop();
+                closed = modal->objectName();
+                QTest::keyClick(modal, Qt::Key_Escape);
+            }
+        });
+        m_timer.start();
+    }
+    QString closed;
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
 
 class MainWindowTest : public QObject
 {
@@ -25,6 +55,7 @@ private slots:
     void start_opensFirstModuleWithItsSelectedPicture();
     void secondClick_keepsTheFrameAsItWasLeft();
     void feedback_onModuleWithoutReports_saysSo();
+    void upgradeKey_opensTheUpgradeWindowModally_andReturnsToTheModule();
     void unknownKey_becomesCurrentAndOpensNothing();
     void failedStart_buildsNothing();
 };
@@ -129,8 +160,36 @@ void MainWindowTest::feedback_onModuleWithoutReports_saysSo()
     QCOMPARE(main->CurrMenuButton, main->menuButton(0));
     QCOMPARE(main->menuButton(7)->ImageIndex(), 9);
     // Key "9" leaves the selection alone too.
+    ModalCloser closer;
     main->menuButton(8)->click();
     QCOMPARE(main->CurrMenuButton, main->menuButton(0));
+}
+
+void MainWindowTest::upgradeKey_opensTheUpgradeWindowModally_andReturnsToTheModule()
+{
+    TestProgram program;
+    fillShellBank(program);
+    RecordingPrompter prompter;
+    auto session = program.start();
+    TfrmMain *main = session->mainWindow();
+    auto *pages = main->findChild<QStackedWidget *>(QStringLiteral("pgctMain"));
+    main->menuButton(2)->click(); // chapter practice, with pictures
+    QCOMPARE(main->frmUpgrade, session->upgradeWindow());
+
+    ModalCloser closer;
+    main->menuButton(8)->click(); // key "9": returns once the window is closed
+    QCOMPARE(closer.closed, QStringLiteral("frmUpgrade"));
+    QVERIFY(!session->upgradeWindow()->isVisible());
+    QCOMPARE(main->CurrMenuButton, main->menuButton(2));
+    QCOMPARE(main->menuButton(2)->ImageIndex(), 5);
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tbstMain2"));
+
+    // The same window comes back on the next click.
+    ModalCloser again;
+    main->menuButton(8)->click();
+    QCOMPARE(again.closed, QStringLiteral("frmUpgrade"));
+    QCOMPARE(main->frmUpgrade, session->upgradeWindow());
+    QVERIFY(prompter.messages.isEmpty());
 }
 
 void MainWindowTest::unknownKey_becomesCurrentAndOpensNothing()

@@ -1,0 +1,188 @@
+#include "services/UpgradeFrm.h"
+
+#include "core/GlobaUnit.h"
+#include "core/MainDm.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const QString Idle = QStringLiteral("程序升级");
+const QString Connecting = QStringLiteral("正在连接下载网站......");
+const QString Downloading = QStringLiteral("正在下载更新......");
+const QString NoAddress = QStringLiteral("下载参数设置问题，无法下载");
+const QString Failed = QStringLiteral("更新失败，请加查网络！");
+const QString Completed = QStringLiteral("更新完成，程序将关闭！");
+
+// A progress bar counts in int: byte counts past its range are shown in larger
+// units, the same for both, so that the ratio stays.
+void setByteCounts(QProgressBar *bar, qint64 received, qint64 total)
+{
+    int shift = 0;
+    while ((std::max(received, total) >> shift) > std::numeric_limits<int>::max())
+        ++shift;
+    bar->setRange(0, static_cast<int>(total >> shift));
+    bar->setValue(static_cast<int>(received >> shift));
+}
+
+// "1" under Info/NeedUpdate: a complete download waits to be installed.
+bool recordPendingUpgrade()
+{
+    QSettings userInfo(ProgramDir() + BankFiles::UserInfo, QSettings::IniFormat);
+    userInfo.setValue(QStringLiteral("Info/NeedUpdate"), QStringLiteral("1"));
+    userInfo.sync();
+    return userInfo.status() == QSettings::NoError;
+}
+
+} // namespace
+
+TfrmUpgrade::TfrmUpgrade(QWidget *parent) : QDialog(parent), m_download(new BankDownload(this))
+{
+    setObjectName(QStringLiteral("frmUpgrade"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(471, 121);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 20, 16, 14);
+    column->setSpacing(12);
+
+    progProgress = new QProgressBar(this);
+    progProgress->setObjectName(QStringLiteral("progProgress"));
+    progProgress->setRange(0, 100);
+    progProgress->setFormat(QStringLiteral("%p%"));
+    progProgress->setTextVisible(true);
+    progProgress->setAlignment(Qt::AlignCenter);
+    progProgress->setMinimumHeight(26);
+    progProgress->setAccessibleName(QStringLiteral("下载进度"));
+    progProgress->setStyleSheet(QStringLiteral(
+        "QProgressBar { border: 1px solid #7a9cc6; border-radius: 3px; background: #f4f7fb; }"
+        "QProgressBar::chunk { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #9fd0ff, stop:1 #2f7fd8); }"));
+    column->addWidget(progProgress);
+
+    pb1 = new QProgressBar(this);
+    pb1->setObjectName(QStringLiteral("pb1"));
+    pb1->setRange(0, 0);
+    pb1->hide();
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    bbtnDown = new QPushButton(QStringLiteral("开始下载"), this);
+    bbtnDown->setObjectName(QStringLiteral("bbtnDown"));
+    bbtnDown->setDefault(true);
+    bbtnCancel = new QPushButton(QStringLiteral("取消下载"), this);
+    bbtnCancel->setObjectName(QStringLiteral("bbtnCancel"));
+    bbtnCancel->setAutoDefault(false);
+    buttons->addWidget(bbtnDown);
+    buttons->addWidget(bbtnCancel);
+    column->addLayout(buttons);
+    setTabOrder(bbtnDown, bbtnCancel);
+
+    connect(bbtnDown, &QPushButton::clicked, this, &TfrmUpgrade::bbtnDownClick);
+    connect(bbtnCancel, &QPushButton::clicked, this, &TfrmUpgrade::bbtnCancelClick);
+    connect(m_download, &BankDownload::progress, this, &TfrmUpgrade::OnProgress);
+    connect(m_download, &BankDownload::finished, this, &TfrmUpgrade::downloadFinished);
+
+    setCaption(Idle);
+}
+
+TfrmUpgrade::~TfrmUpgrade() = default;
+
+void TfrmUpgrade::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TfrmUpgrade::FormShow()
+{
+    // Every showing starts at 0 %; the caption keeps the text of an earlier
+    // failed attempt.
+    pb1->setRange(0, 0);
+    pb1->setValue(0);
+    progProgress->setValue(0);
+    // Centred on the window it was opened from.
+    const QWidget *owner = parentWidget() ? parentWidget() : QApplication::activeWindow();
+    if (owner && owner != this)
+        move(owner->frameGeometry().center() - rect().center());
+}
+
+void TfrmUpgrade::bbtnDownClick()
+{
+    StartDownload();
+}
+
+void TfrmUpgrade::bbtnCancelClick()
+{
+    reject();
+}
+
+void TfrmUpgrade::reject()
+{
+    // A learner who cancels expects the transfer to stop, not to run on and
+    // end the program.
+    m_download->cancel();
+    QDialog::reject();
+}
+
+void TfrmUpgrade::StartDownload()
+{
+    if (m_download->isRunning())
+        return;
+    if (GlobaParam.UpgradeURL.isEmpty()) {
+        MsgBox(NoAddress);
+        return;
+    }
+    setCaption(Connecting);
+    bbtnDown->setEnabled(false);
+    m_download->start(QUrl(GlobaParam.UpgradeURL.trimmed(), QUrl::StrictMode), ProgramDir() + BankFiles::Download);
+}
+
+void TfrmUpgrade::OnProgress(qint64 received, qint64 total)
+{
+    setCaption(Downloading);
+    setByteCounts(pb1, received, total);
+    if (const std::optional<int> percent = BankDownload::percentOf(received, total))
+        progProgress->setValue(*percent);
+}
+
+void TfrmUpgrade::downloadFinished(BankDownload::Outcome outcome)
+{
+    bbtnDown->setEnabled(true);
+    switch (outcome) {
+    case BankDownload::Outcome::Cancelled:
+        return;
+    case BankDownload::Outcome::Failed:
+        TryWriteLog(QStringLiteral("upgrade download failed: ") + m_download->errorString());
+        MsgBox(Failed);
+        return;
+    case BankDownload::Outcome::Completed:
+        break;
+    }
+    progProgress->setValue(100);
+    // The state is written before the learner is told: "complete" is said only
+    // once the next start will install the download.
+    if (!recordPendingUpgrade()) {
+        TryWriteLog(QStringLiteral("upgrade download complete, but ") + BankFiles::UserInfo + QStringLiteral(" cannot be written"));
+        MsgBox(Failed);
+        return;
+    }
+    MsgBox(Completed);
+    accept();
+    emit programEndRequested();
+}
+
+void TfrmUpgrade::setCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+    // The caption is the window's only status text: the progress bar carries it
+    // too, for a screen reader that reads the bar.
+    progProgress->setAccessibleDescription(caption);
+}
