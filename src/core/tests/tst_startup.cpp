@@ -142,11 +142,11 @@ void StartupTest::startSettlesUpgradeStateAndOpensBank()
 void StartupTest::failedInstallationEndsProgramAndNextStartRestoresPreviousBank_data()
 {
     QTest::addColumn<int>("download");
-    QTest::addColumn<QString>("logged"); // SQLite's own message in the wrapper's text
+    QTest::addColumn<QString>("logged"); // what the log says went wrong
 
-    QTest::newRow("download made with another key") << int(WrongKey) << "file is encrypted or is not a database";
-    QTest::newRow("download without paramconfig") << int(NotABank) << "no such table: paramconfig";
-    QTest::newRow("download missing") << int(Missing) << "no such table: paramconfig";
+    QTest::newRow("download made with another key") << int(WrongKey) << "Error executing SQL.\nError [26]: file is encrypted or is not a database";
+    QTest::newRow("download without paramconfig") << int(NotABank) << "Error executing SQL.\nError [1]: SQL logic error or missing database.\n\"update paramconfig set paramvalue='Test' where id=-1\": no such table: paramconfig";
+    QTest::newRow("download missing: names the missing download, creates no empty bank") << int(Missing) << "UPGradeDB.BAK\" is missing";
 }
 
 void StartupTest::failedInstallationEndsProgramAndNextStartRestoresPreviousBank()
@@ -165,8 +165,9 @@ void StartupTest::failedInstallationEndsProgramAndNextStartRestoresPreviousBank(
         QVERIFY(dm.NeedTerminate);
         QCOMPARE(prompter.messages, (QList<QPair<QString, QString>>{{QString(), UpgradeFailed}}));
         const QString log = todaysLog(folder);
-        QVERIFY2(log.contains(QStringLiteral("Error executing SQL")), qPrintable(log));
         QVERIFY2(log.contains(logged), qPrintable(log));
+        if (download == Missing)
+            QVERIFY(!exists(folder, BankFiles::Bank));
         QVERIFY(!log.contains(QString::fromLatin1(TestSupport::Key)));
         QCOMPARE(upgradeState(folder), QStringLiteral("2"));
         QVERIFY(exists(folder, BankFiles::Backup));
