@@ -213,6 +213,12 @@ void TdmMain::DataModuleCreate()
             SQLiteDB->execSQL(QStringLiteral("update paramconfig set paramvalue='Test' where id=-1"));
             step("commit test write");
             SQLiteDB->commit();
+            // The test write reads only the parameter table; a page damaged elsewhere
+            // would surface later, in the middle of a lesson. Every page is read once.
+            const TSQLiteTable check = SQLiteDB->getTable(QStringLiteral("pragma quick_check(1)"));
+            const QString verdict = check.eof() ? QString() : check.value(0).toString();
+            if (verdict != QLatin1String("ok"))
+                throw VellumError(QStringLiteral("题库文件已损坏：") + verdict);
         } catch (const VellumError &error) {
             throw VellumError(openFailureText(bankPath, error.message()));
         }
