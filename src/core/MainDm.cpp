@@ -65,6 +65,15 @@ void writeUserInfo(const QString &key, const QString &value)
         throw VellumError(QStringLiteral("Cannot write \"%1\"").arg(inProgramDir(BankFiles::UserInfo)));
 }
 
+void removeUserInfo(const QString &key)
+{
+    QSettings userInfo(inProgramDir(BankFiles::UserInfo), QSettings::IniFormat);
+    userInfo.remove(key);
+    userInfo.sync();
+    if (userInfo.status() != QSettings::NoError)
+        throw VellumError(QStringLiteral("Cannot write \"%1\"").arg(inProgramDir(BankFiles::UserInfo)));
+}
+
 QString readUserInfo(const QString &key, const QString &fallback)
 {
     const QSettings userInfo(inProgramDir(BankFiles::UserInfo), QSettings::IniFormat);
@@ -192,6 +201,8 @@ void TdmMain::DataModuleCreate()
         step("write state 0");
         try {
             writeUserInfo(NeedUpdateKey, QStringLiteral("0"));
+            // The installation is over; a later download starts a new one.
+            removeUserInfo(InstallingKey);
         } catch (const VellumError &) {
             // The state file is deleted next in any case.
         }
