@@ -9,6 +9,8 @@
 #include <QDate>
 #include <QFile>
 #include <QSettings>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <unistd.h>
 
@@ -93,6 +95,7 @@ private slots:
     void failedCarryOverRollsBackWithNothingLost();
     void unwritableLogFolderDoesNotStopStart();
     void readOnlyProgramFolderFailsWithoutLosingBank();
+    void fullDiskDuringHistoryWriteChangesNoRow();
 };
 
 namespace {
@@ -654,6 +657,58 @@ void StartupTest::readOnlyProgramFolderFailsWithoutLosingBank()
     QFile::setPermissions(folder.path(QStringLiteral("Data")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(prompter.messages.size(), 1);
     QCOMPARE(fileBytes(folder.path(BankFiles::Bank)), bank);
+}
+
+void StartupTest::fullDiskDuringHistoryWriteChangesNoRow()
+{
+    // A program folder on a small file system of its own, filled up once the bank is open.
+    QTemporaryDir mountPoint;
+    QVERIFY(mountPoint.isValid());
+    QProcess mount;
+    mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                          QStringLiteral("size=1m"), QStringLiteral("tmpfs"), mountPoint.path()});
+    if (!mount.waitForFinished() || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
+        QSKIP("A size-limited file system cannot be mounted here (needs root and mount rights).");
+    struct Unmount
+    {
+        QString path;
+        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {path}); }
+    } unmount{mountPoint.path()};
+
+    const QString dir = mountPoint.path();
+    QDir().mkpath(dir + QStringLiteral("/Data"));
+    QDir().mkpath(dir + QStringLiteral("/log"));
+    writeBytes(dir + QStringLiteral("/vellum.ini"), "[Database]\nDatabaseKey=" + TestSupport::Key + "\n");
+    SetProgramDir(dir);
+    const QString bank = dir + QLatin1Char('/') + BankFiles::Bank;
+    makeFullBank(bank, TestSupport::Key, QStringLiteral("cur"), OldQuestions);
+    practise(bank, TestSupport::Key, {QStringLiteral("1,10,3,0,1,0,2"), QStringLiteral("2,10,1,0,0,0,1")}, {1},
+             QStringLiteral("2027/06/18"));
+    const Progress before = readProgress(bank, TestSupport::Key);
+
+    RecordingPrompter prompter;
+    {
+        TdmMain dm;
+        QVERIFY(!dm.NeedTerminate);
+        QFile filler(dir + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+
+        QCOMPARE(dm.ExecSQL(QStringLiteral("update MedicalOPHistory set yd=yd+1,ext2=1 where MedicalID in (1,2) and SubCategory=10")), -1);
+        QCOMPARE(prompter.messages.size(), 1);
+        qDebug("full disk -> %s", qPrintable(prompter.texts().at(0).simplified()));
+        QVERIFY2(prompter.texts().at(0).contains(QStringLiteral("disk is full")) || prompter.texts().at(0).contains(QStringLiteral("disk I/O error")),
+                 qPrintable(prompter.texts().at(0)));
+        // The program goes on: a read still answers.
+        auto rows = dm.OpenSQL(QStringLiteral("select count(*) as n from MedicalOPHistory"));
+        QVERIFY(rows);
+        QCOMPARE(GetFieldInt(*rows, QStringLiteral("n")), 2);
+    }
+    QVERIFY(QFile::remove(dir + QStringLiteral("/filler")));
+    QCOMPARE(readProgress(bank, TestSupport::Key), before);
 }
 
 QTEST_GUILESS_MAIN(StartupTest)
