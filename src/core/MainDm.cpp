@@ -291,12 +291,14 @@ void TdmMain::CarryOverProgress(const QString &previousBank, const QByteArray &k
         if (inBoth(QStringLiteral("MedicalOPHistory")) && hasTable(QStringLiteral("main"), QStringLiteral("MedicalInfo"))) {
             // A question keeps its history under its id; it takes the sub-category it
             // has in the new bank, where marking and the review look for it. History
-            // of a question the new bank no longer has is left out.
+            // of a question the new bank no longer has is left out. A counter left
+            // empty counts as 0, so that marking can add to it.
             db.execSQL(QStringLiteral("delete from main.MedicalOPHistory where MedicalID in "
                                       "(select MedicalID from old.MedicalOPHistory)"));
             db.execSQL(QStringLiteral(
                 "insert into main.MedicalOPHistory (MedicalID, SubCategory, YD, WD, CD, Ext1, Ext2) "
-                "select h.MedicalID, m.SubCategory, h.YD, h.WD, h.CD, h.Ext1, h.Ext2 "
+                "select h.MedicalID, m.SubCategory, coalesce(h.YD, 0), coalesce(h.WD, 0), coalesce(h.CD, 0), "
+                "coalesce(h.Ext1, 0), coalesce(h.Ext2, 0) "
                 "from old.MedicalOPHistory h join main.MedicalInfo m on m.MedicalID = h.MedicalID"));
         }
         if (inBoth(QStringLiteral("studyplan"))) {

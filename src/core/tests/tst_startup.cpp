@@ -96,6 +96,7 @@ private slots:
     void unwritableLogFolderDoesNotStopStart();
     void readOnlyProgramFolderFailsWithoutLosingBank();
     void fullDiskDuringHistoryWriteChangesNoRow();
+    void nullEmptyAndLongValuesStartAndCarryOver();
 };
 
 namespace {
@@ -709,6 +710,40 @@ void StartupTest::fullDiskDuringHistoryWriteChangesNoRow()
     }
     QVERIFY(QFile::remove(dir + QStringLiteral("/filler")));
     QCOMPARE(readProgress(bank, TestSupport::Key), before);
+}
+
+void StartupTest::nullEmptyAndLongValuesStartAndCarryOver()
+{
+    ProgramFolder folder;
+    const QString longText(1 << 20, QLatin1Char('L'));
+    makeFullBank(folder.path(BankFiles::Bank), TestSupport::Key, QStringLiteral("old"), OldQuestions);
+    {
+        TSQLiteDatabase db(folder.path(BankFiles::Bank), TestSupport::Key);
+        db.execSQL(QStringLiteral("update ParamConfig set ParamDesc=NULL where ParamKey=5"));
+        db.execSQL(QStringLiteral("update ParamConfig set ParamValue='' where ParamKey=12"));
+        db.execSQL(QStringLiteral("update ParamConfig set ParamValue=? where ParamKey=18"), {longText});
+        db.execSQL(QStringLiteral("update ParamConfig set ParamValue=NULL where ParamKey=10"));
+        db.execSQL(QStringLiteral("insert into MedicalOPHistory values (1, 10, NULL, NULL, NULL, NULL, NULL)"));
+        db.execSQL(QStringLiteral("insert into MedicalOPHistory values (2, NULL, 4, 0, 1, 0, 2)"));
+    }
+    makeFullBank(folder.path(BankFiles::Download), TestSupport::Key, QStringLiteral("new"), NewQuestions);
+    {
+        TSQLiteDatabase db(folder.path(BankFiles::Download), TestSupport::Key);
+        db.execSQL(QStringLiteral("update ParamConfig set ParamDesc=NULL where ParamKey=5"));
+        db.execSQL(QStringLiteral("update ParamConfig set ParamValue=? where ParamKey=18"), {longText});
+    }
+    writeUserInfo(folder.path(BankFiles::UserInfo), QStringLiteral("1"));
+
+    RecordingPrompter prompter;
+    TdmMain dm;
+    QVERIFY(!dm.NeedTerminate);
+    QVERIFY(prompter.messages.isEmpty());
+    QCOMPARE(GlobaParam.AppTitle, QString());
+    QCOMPARE(GlobaParam.UpgradeURL, longText);
+    dm.DataModuleDestroy();
+    const Progress progress = readProgress(folder.path(BankFiles::Bank), TestSupport::Key);
+    QCOMPARE(progress.history, (QStringList{QStringLiteral("1/10 yd=0 cd=0 last=0"), QStringLiteral("2/12 yd=4 cd=1 last=2")}));
+    QCOMPARE(progress.examDate, QString()); // the empty date was carried as it was
 }
 
 QTEST_GUILESS_MAIN(StartupTest)
