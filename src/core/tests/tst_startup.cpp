@@ -496,7 +496,8 @@ void StartupTest::damagedBankShowsClearMessageAndChangesNoFile_data()
     QTest::newRow("missing") << "missing" << (QStringLiteral("找不到题库文件：") + "%1" + bank);
     QTest::newRow("empty (0 bytes)") << "empty" << (QStringLiteral("题库文件是空的：") + "%1" + bank);
     QTest::newRow("truncated to half") << "truncated" << QStringLiteral("题库文件：%1") + bank;
-    QTest::newRow("zero-filled in the middle") << "zeroed" << QStringLiteral("题库文件：%1") + bank;
+    QTest::newRow("zero-filled in the middle, among question pages") << "zeroed" << QStringLiteral("题库文件已损坏：");
+    QTest::newRow("zero-filled page near the end") << "zeroed end" << QStringLiteral("题库文件：%1") + bank;
     QTest::newRow("made with another key") << "other key" << "file is encrypted or is not a database";
     QTest::newRow("not a bank: text file") << "text" << "file is encrypted or is not a database";
     QTest::newRow("not a bank: encrypted without paramconfig") << "no table" << "no such table: paramconfig";
@@ -517,14 +518,25 @@ void StartupTest::damagedBankShowsClearMessageAndChangesNoFile()
         writeBytes(bank, QByteArray("this is not a question bank\n").repeated(200));
     } else if (damage != QLatin1String("missing")) {
         makeFullBank(bank, TestSupport::Key, QStringLiteral("cur"), OldQuestions);
+        if (damage == QLatin1String("zeroed")) {
+            // Mostly question pages, which the start's test write never reads.
+            TSQLiteDatabase db(bank, TestSupport::Key);
+            db.beginTransaction();
+            for (int id = 100; id < 400; ++id)
+                db.execSQL(QStringLiteral("insert into MedicalInfo (MedicalID, SubCategory, QuestionText) values (?, 20, ?)"),
+                           {id, QString(1500, QLatin1Char('q'))});
+            db.commit();
+        }
         QByteArray bytes = fileBytes(bank);
         QVERIFY(bytes.size() >= 8 * 1024);
         if (damage == QLatin1String("empty"))
             bytes.clear();
         else if (damage == QLatin1String("truncated"))
             bytes.truncate(bytes.size() / 2);
-        else
+        else if (damage == QLatin1String("zeroed"))
             bytes.replace(bytes.size() / 2 - 2048, 4096, QByteArray(4096, '\0'));
+        else
+            bytes.replace(bytes.size() - 2048, 1024, QByteArray(1024, '\0'));
         writeBytes(bank, bytes);
     }
     const QByteArray before = fileBytes(bank);
@@ -607,6 +619,8 @@ void StartupTest::failedCarryOverRollsBackWithNothingLost()
         QVERIFY(dm.NeedTerminate);
         QCOMPARE(prompter.texts(), QStringList{UpgradeFailed});
         QVERIFY(todaysLog(folder).contains(QStringLiteral("Cannot carry the learner's progress over")));
+        // The previous bank is attached with the key bound as a value: no trace of it.
+        QVERIFY(!todaysLog(folder).contains(QString::fromLatin1(TestSupport::Key)));
         QCOMPARE(upgradeState(folder), QStringLiteral("2"));
     }
     RecordingPrompter prompter;
