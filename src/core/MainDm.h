@@ -31,12 +31,25 @@ public:
 
     void LoadGlobaParam();
 
+    // Copies the learner's progress from the previous bank (attached with the same
+    // key) into the open one, in one transaction: the practice history of every
+    // question that still exists, the done marks of the study plan and the exam
+    // date. Running it again gives the same rows. Raises VellumError on failure,
+    // leaving the open bank as it was.
+    void CarryOverProgress(const QString &previousBank, const QByteArray &key);
+
     std::unique_ptr<TSQLiteDatabase> SQLiteDB;
     bool NeedTerminate = false;
 };
 
 // The one data module of the run.
 extern TdmMain *dmMain;
+
+// Test seam: called with a short name before every step of the start-up that
+// changes a file (rename, delete, open, commit, state-file write). A test installs
+// one to stop the process at a chosen step; the program installs none.
+using StartupStepHook = void (*)(const char *step);
+StartupStepHook SetStartupStepHook(StartupStepHook hook);
 
 // Files of the upgrade road, relative to the program folder.
 namespace BankFiles {

@@ -43,8 +43,12 @@ private:
 class TSQLiteDatabase final
 {
 public:
-    // Opens (creating when missing) the file and applies the key.
-    TSQLiteDatabase(const QString &fileName, const QByteArray &key);
+    enum class OpenMode { CreateIfMissing, ExistingOnly };
+
+    // Opens the file and applies the key. CreateIfMissing makes a new empty file
+    // when there is none; ExistingOnly fails instead, so that a missing bank is
+    // never replaced by an empty one.
+    TSQLiteDatabase(const QString &fileName, const QByteArray &key, OpenMode mode = OpenMode::CreateIfMissing);
     ~TSQLiteDatabase();
     TSQLiteDatabase(const TSQLiteDatabase &) = delete;
     TSQLiteDatabase &operator=(const TSQLiteDatabase &) = delete;

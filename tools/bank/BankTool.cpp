@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSettings>
 
 #include <algorithm>
 #include <cstdio>
@@ -284,8 +283,9 @@ QByteArray resolveDatabaseKey(const QString &settingsFile)
     if (!QFileInfo(settingsFile).isFile())
         throw VellumError(QStringLiteral("No database key: VELLUM_DATABASE_KEY is not set and there is no settings file %1")
                               .arg(settingsFile));
-    const QSettings settings(settingsFile, QSettings::IniFormat);
-    const QByteArray key = settings.value(QStringLiteral("Database/DatabaseKey")).toString().toLatin1();
+    // Read as the program reads it, so that a key holding "," ";" or '"' works in both.
+    QFile file(settingsFile);
+    const QByteArray key = file.open(QIODevice::ReadOnly) ? AppSettings::databaseKeyFromIniText(file.readAll()) : QByteArray();
     if (!AppSettings::isValidDatabaseKey(key))
         throw VellumError(QStringLiteral("The setting Database/DatabaseKey in %1 is missing or is not %2 printable ASCII characters")
                               .arg(settingsFile)

@@ -9,7 +9,10 @@
 #include <QDate>
 #include <QFile>
 #include <QSettings>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <unistd.h>
 
 using namespace BankFixture;
 using TestSupport::ProgramFolder;
@@ -79,7 +82,72 @@ private slots:
     void failurePathLogsEvenWithoutLogFolder();
     void loadGlobaParamStopsAtFirstMissingRow_data();
     void loadGlobaParamStopsAtFirstMissingRow();
+
+    void keyProblemWithInstallationPendingMovesNothing_data();
+    void keyProblemWithInstallationPendingMovesNothing();
+    void keyWrittenPlainlyWithSeparatorsAndQuotesOpensBank_data();
+    void keyWrittenPlainlyWithSeparatorsAndQuotesOpensBank();
+    void leftoverBackupIsReplacedAndDownloadInstalled();
+    void damagedBankShowsClearMessageAndChangesNoFile_data();
+    void damagedBankShowsClearMessageAndChangesNoFile();
+    void progressSurvivesInstallationOfNewBank();
+    void carryOverRunTwiceGivesSameRows();
+    void failedCarryOverRollsBackWithNothingLost();
+    void unwritableLogFolderDoesNotStopStart();
+    void readOnlyProgramFolderFailsWithoutLosingBank();
+    void fullDiskDuringHistoryWriteChangesNoRow();
+    void nullEmptyAndLongValuesStartAndCarryOver();
 };
+
+namespace {
+
+const QList<QPair<int, int>> OldQuestions{{1, 10}, {2, 10}, {3, 11}, {4, 11}};
+// The new bank drops question 3, moves question 2 to sub-category 12 and adds 5.
+const QList<QPair<int, int>> NewQuestions{{1, 10}, {2, 12}, {4, 11}, {5, 11}};
+
+// The old bank in use, practised: history for 1 to 4, plan entries 1 and 3 done.
+void placePractisedBank(const ProgramFolder &folder, const QString &file)
+{
+    makeFullBank(folder.path(file), TestSupport::Key, QStringLiteral("old"), OldQuestions);
+    practise(folder.path(file), TestSupport::Key,
+             {QStringLiteral("1,10,3,0,1,0,2"), QStringLiteral("2,10,1,0,0,0,1"), QStringLiteral("3,11,0,0,2,0,2"),
+              QStringLiteral("4,11,0,0,0,0,0")},
+             {1, 3}, QStringLiteral("2027/06/18"));
+}
+
+// What the learner should find in the new bank after the installation.
+Progress carriedProgress()
+{
+    return Progress{{QStringLiteral("1/10 yd=3 cd=1 last=2"), QStringLiteral("2/12 yd=1 cd=0 last=1"),
+                     QStringLiteral("4/11 yd=0 cd=0 last=0")},
+                    {QStringLiteral("1"), QStringLiteral("3")},
+                    QStringLiteral("2027/06/18")};
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+void writeSettings(const ProgramFolder &folder, const QByteArray &text)
+{
+    writeBytes(folder.path(QStringLiteral("vellum.ini")), text);
+}
+
+QStringList dataFiles(const ProgramFolder &folder)
+{
+    return QDir(folder.path(QStringLiteral("Data"))).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
 
 void StartupTest::startSettlesUpgradeStateAndOpensBank_data()
 {
@@ -142,11 +210,11 @@ void StartupTest::startSettlesUpgradeStateAndOpensBank()
 void StartupTest::failedInstallationEndsProgramAndNextStartRestoresPreviousBank_data()
 {
     QTest::addColumn<int>("download");
-    QTest::addColumn<QString>("logged"); // SQLite's own message in the wrapper's text
+    QTest::addColumn<QString>("logged"); // what the log says went wrong
 
-    QTest::newRow("download made with another key") << int(WrongKey) << "file is encrypted or is not a database";
-    QTest::newRow("download without paramconfig") << int(NotABank) << "no such table: paramconfig";
-    QTest::newRow("download missing") << int(Missing) << "no such table: paramconfig";
+    QTest::newRow("download made with another key") << int(WrongKey) << "Error executing SQL.\nError [26]: file is encrypted or is not a database";
+    QTest::newRow("download without paramconfig") << int(NotABank) << "Error executing SQL.\nError [1]: SQL logic error or missing database.\n\"update paramconfig set paramvalue='Test' where id=-1\": no such table: paramconfig";
+    QTest::newRow("download missing: names the missing download, creates no empty bank") << int(Missing) << "UPGradeDB.BAK\" is missing";
 }
 
 void StartupTest::failedInstallationEndsProgramAndNextStartRestoresPreviousBank()
@@ -165,8 +233,9 @@ void StartupTest::failedInstallationEndsProgramAndNextStartRestoresPreviousBank(
         QVERIFY(dm.NeedTerminate);
         QCOMPARE(prompter.messages, (QList<QPair<QString, QString>>{{QString(), UpgradeFailed}}));
         const QString log = todaysLog(folder);
-        QVERIFY2(log.contains(QStringLiteral("Error executing SQL")), qPrintable(log));
         QVERIFY2(log.contains(logged), qPrintable(log));
+        if (download == Missing)
+            QVERIFY(!exists(folder, BankFiles::Bank));
         QVERIFY(!log.contains(QString::fromLatin1(TestSupport::Key)));
         QCOMPARE(upgradeState(folder), QStringLiteral("2"));
         QVERIFY(exists(folder, BankFiles::Backup));
@@ -315,6 +384,380 @@ void StartupTest::loadGlobaParamStopsAtFirstMissingRow()
     QCOMPARE(WebServiceParam.Service, webLoaded ? QStringLiteral("Svc-cur") : QString());
     QCOMPARE(WebServiceParam.Port, webLoaded ? QStringLiteral("Port-cur") : QString());
     QCOMPARE(GlobaParam.MType, webLoaded ? QStringLiteral("H") : QString());
+}
+
+void StartupTest::keyProblemWithInstallationPendingMovesNothing_data()
+{
+    QTest::addColumn<QByteArray>("settings"); // vellum.ini as written by hand
+    QTest::newRow("no key setting") << QByteArray("[Database]\n");
+    QTest::newRow("key too short") << QByteArray("[Database]\nDatabaseKey=Short-Key\n");
+    QTest::newRow("no settings file") << QByteArray();
+}
+
+void StartupTest::keyProblemWithInstallationPendingMovesNothing()
+{
+    QFETCH(QByteArray, settings);
+    ProgramFolder folder;
+    makeBank(folder.path(BankFiles::Bank), TestSupport::Key, QStringLiteral("old"));
+    placeDownload(folder, Good);
+    writeUserInfo(folder.path(BankFiles::UserInfo), QStringLiteral("1"));
+    if (settings.isEmpty())
+        QFile::remove(folder.path(QStringLiteral("vellum.ini")));
+    else
+        writeSettings(folder, settings);
+    const QByteArray bank = fileBytes(folder.path(BankFiles::Bank));
+    const QByteArray download = fileBytes(folder.path(BankFiles::Download));
+
+    {
+        RecordingPrompter prompter;
+        TdmMain dm;
+        QVERIFY(dm.NeedTerminate);
+        QCOMPARE(prompter.texts().size(), 1);
+        QVERIFY2(prompter.texts().at(0).contains(QStringLiteral("21 printable ASCII characters")), qPrintable(prompter.texts().at(0)));
+        QVERIFY(!prompter.texts().contains(UpgradeFailed));
+        QVERIFY(todaysLog(folder).contains(QStringLiteral("The database key from")));
+    }
+    // Nothing moved, the installation is still pending.
+    QCOMPARE(fileBytes(folder.path(BankFiles::Bank)), bank);
+    QCOMPARE(fileBytes(folder.path(BankFiles::Download)), download);
+    QVERIFY(!exists(folder, BankFiles::Backup));
+    QCOMPARE(upgradeState(folder), QStringLiteral("1"));
+
+    // Once the key is mended the next start installs the download.
+    writeSettings(folder, "[Database]\nDatabaseKey=" + TestSupport::Key + "\n");
+    RecordingPrompter prompter;
+    TdmMain dm;
+    QVERIFY(!dm.NeedTerminate);
+    QVERIFY(prompter.messages.isEmpty());
+    QCOMPARE(bankTag(folder), QStringLiteral("new"));
+}
+
+void StartupTest::keyWrittenPlainlyWithSeparatorsAndQuotesOpensBank_data()
+{
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("line"); // the DatabaseKey line of a hand-written vellum.ini
+
+    const QByteArray withAll = QByteArrayLiteral("a,b;c\"d e=f\\g#h0123[x");
+    QTest::newRow("plain, with , ; \" = \\ # [") << withAll << ("DatabaseKey=" + withAll);
+    QTest::newRow("spaces around =") << withAll << ("DatabaseKey = " + withAll + "  ");
+    QTest::newRow("comma only") << QByteArrayLiteral("key,with,commas,12345") << QByteArrayLiteral("DatabaseKey=key,with,commas,12345");
+    QTest::newRow("semicolon first") << QByteArrayLiteral(";starts-with-semi-123") << QByteArrayLiteral("DatabaseKey=;starts-with-semi-123");
+    QTest::newRow("quoted with escapes, as QSettings writes it")
+        << withAll << QByteArrayLiteral("DatabaseKey=\"a,b;c\\\"d e=f\\\\g#h0123[x\"");
+}
+
+void StartupTest::keyWrittenPlainlyWithSeparatorsAndQuotesOpensBank()
+{
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, line);
+    QCOMPARE(key.size(), 21);
+    ProgramFolder folder;
+    makeBank(folder.path(BankFiles::Bank), key, QStringLiteral("cur"));
+    writeSettings(folder, "; settings written by hand\r\n[Other]\r\nDatabaseKey=not-this-one\r\n[Database]\r\n" + line + "\r\n");
+
+    RecordingPrompter prompter;
+    TdmMain dm;
+    QVERIFY2(prompter.messages.isEmpty(), qPrintable(prompter.texts().join(QLatin1Char('\n'))));
+    QVERIFY(!dm.NeedTerminate);
+    QCOMPARE(GlobaParam.AppTitle, QStringLiteral("Title cur"));
+}
+
+void StartupTest::leftoverBackupIsReplacedAndDownloadInstalled()
+{
+    ProgramFolder folder;
+    placePractisedBank(folder, BankFiles::Bank);
+    makeFullBank(folder.path(BankFiles::Backup), TestSupport::Key, QStringLiteral("older"), OldQuestions);
+    practise(folder.path(BankFiles::Backup), TestSupport::Key, {QStringLiteral("1,10,9,0,9,0,1")}, {2}, QStringLiteral("2020/01/01"));
+    makeFullBank(folder.path(BankFiles::Download), TestSupport::Key, QStringLiteral("new"), NewQuestions);
+    writeUserInfo(folder.path(BankFiles::UserInfo), QStringLiteral("1"));
+
+    RecordingPrompter prompter;
+    TdmMain dm;
+    QVERIFY(!dm.NeedTerminate);
+    QVERIFY(prompter.messages.isEmpty());
+    QCOMPARE(GlobaParam.AppTitle, QStringLiteral("Title new"));
+    dm.DataModuleDestroy();
+    QCOMPARE(bankTag(folder), QStringLiteral("new"));
+    // The progress is the bank in use's, not the old backup's.
+    QCOMPARE(readProgress(folder.path(BankFiles::Bank), TestSupport::Key), carriedProgress());
+    QCOMPARE(dataFiles(folder), QStringList{QStringLiteral("MedicalDB EN.DB")});
+    QVERIFY(!exists(folder, BankFiles::UserInfo));
+    const QString log = todaysLog(folder);
+    QVERIFY2(log.contains(QStringLiteral("An old backup")), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("was installed")), qPrintable(log));
+}
+
+void StartupTest::damagedBankShowsClearMessageAndChangesNoFile_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("shown"); // part of the one message shown
+
+    const QString bank = QStringLiteral("/Data/MedicalDB EN.DB");
+    QTest::newRow("missing") << "missing" << (QStringLiteral("找不到题库文件：") + "%1" + bank);
+    QTest::newRow("empty (0 bytes)") << "empty" << (QStringLiteral("题库文件是空的：") + "%1" + bank);
+    QTest::newRow("truncated to half") << "truncated" << QStringLiteral("题库文件：%1") + bank;
+    QTest::newRow("zero-filled in the middle, among question pages") << "zeroed" << QStringLiteral("题库文件已损坏：");
+    QTest::newRow("zero-filled page near the end") << "zeroed end" << QStringLiteral("题库文件：%1") + bank;
+    QTest::newRow("made with another key") << "other key" << "file is encrypted or is not a database";
+    QTest::newRow("not a bank: text file") << "text" << "file is encrypted or is not a database";
+    QTest::newRow("not a bank: encrypted without paramconfig") << "no table" << "no such table: paramconfig";
+}
+
+void StartupTest::damagedBankShowsClearMessageAndChangesNoFile()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, shown);
+
+    ProgramFolder folder;
+    const QString bank = folder.path(BankFiles::Bank);
+    if (damage == QLatin1String("other key")) {
+        makeBank(bank, OtherKey, QStringLiteral("cur"));
+    } else if (damage == QLatin1String("no table")) {
+        makeNotABank(bank, TestSupport::Key);
+    } else if (damage == QLatin1String("text")) {
+        writeBytes(bank, QByteArray("this is not a question bank\n").repeated(200));
+    } else if (damage != QLatin1String("missing")) {
+        makeFullBank(bank, TestSupport::Key, QStringLiteral("cur"), OldQuestions);
+        if (damage == QLatin1String("zeroed")) {
+            // Mostly question pages, which the start's test write never reads.
+            TSQLiteDatabase db(bank, TestSupport::Key);
+            db.beginTransaction();
+            for (int id = 100; id < 400; ++id)
+                db.execSQL(QStringLiteral("insert into MedicalInfo (MedicalID, SubCategory, QuestionText) values (?, 20, ?)"),
+                           {id, QString(1500, QLatin1Char('q'))});
+            db.commit();
+        }
+        QByteArray bytes = fileBytes(bank);
+        QVERIFY(bytes.size() >= 8 * 1024);
+        if (damage == QLatin1String("empty"))
+            bytes.clear();
+        else if (damage == QLatin1String("truncated"))
+            bytes.truncate(bytes.size() / 2);
+        else if (damage == QLatin1String("zeroed"))
+            bytes.replace(bytes.size() / 2 - 2048, 4096, QByteArray(4096, '\0'));
+        else
+            bytes.replace(bytes.size() - 2048, 1024, QByteArray(1024, '\0'));
+        writeBytes(bank, bytes);
+    }
+    const QByteArray before = fileBytes(bank);
+    const QStringList filesBefore = dataFiles(folder);
+
+    RecordingPrompter prompter;
+    {
+        TdmMain dm;
+        QVERIFY(dm.NeedTerminate);
+        QVERIFY(!dm.SQLiteDB);
+    }
+    QCOMPARE(prompter.messages.size(), 1);
+    const QString text = prompter.messages.at(0).second;
+    QVERIFY2(text.contains(shown.arg(folder.path().chopped(1))), qPrintable(text));
+    qDebug("%s -> %s", qPrintable(damage), qPrintable(text.simplified()));
+    QVERIFY(todaysLog(folder).contains(text));
+    // No file was made, moved or changed.
+    QCOMPARE(dataFiles(folder), filesBefore);
+    QCOMPARE(fileBytes(bank), before);
+    QVERIFY(!exists(folder, BankFiles::UserInfo));
+}
+
+void StartupTest::progressSurvivesInstallationOfNewBank()
+{
+    ProgramFolder folder;
+    placePractisedBank(folder, BankFiles::Bank);
+    // The new bank ships its own date and a history row for question 1.
+    makeFullBank(folder.path(BankFiles::Download), TestSupport::Key, QStringLiteral("new"), NewQuestions, QStringLiteral("2026/12/31"));
+    practise(folder.path(BankFiles::Download), TestSupport::Key, {QStringLiteral("1,10,0,0,0,0,0")}, {}, QStringLiteral("2026/12/31"));
+    writeUserInfo(folder.path(BankFiles::UserInfo), QStringLiteral("1"));
+
+    RecordingPrompter prompter;
+    TdmMain dm;
+    QVERIFY(!dm.NeedTerminate);
+    QVERIFY(prompter.messages.isEmpty());
+    dm.DataModuleDestroy();
+    QCOMPARE(bankTag(folder), QStringLiteral("new"));
+    const Progress progress = readProgress(folder.path(BankFiles::Bank), TestSupport::Key);
+    QCOMPARE(progress.history, carriedProgress().history); // question 3 is gone, and its history with it
+    QCOMPARE(progress.donePlans, carriedProgress().donePlans);
+    QCOMPARE(progress.examDate, carriedProgress().examDate);
+    QCOMPARE(dataFiles(folder), QStringList{QStringLiteral("MedicalDB EN.DB")});
+}
+
+void StartupTest::carryOverRunTwiceGivesSameRows()
+{
+    ProgramFolder folder;
+    placePractisedBank(folder, QStringLiteral("Data/previous.db"));
+    makeFullBank(folder.path(BankFiles::Bank), TestSupport::Key, QStringLiteral("new"), NewQuestions);
+
+    RecordingPrompter prompter;
+    TdmMain dm;
+    QVERIFY(!dm.NeedTerminate);
+    dm.CarryOverProgress(folder.path(QStringLiteral("Data/previous.db")), TestSupport::Key);
+    const Progress once = readProgress(folder.path(BankFiles::Bank), TestSupport::Key);
+    QCOMPARE(once, carriedProgress());
+    dm.CarryOverProgress(folder.path(QStringLiteral("Data/previous.db")), TestSupport::Key);
+    QCOMPARE(readProgress(folder.path(BankFiles::Bank), TestSupport::Key), once);
+    QVERIFY(prompter.messages.isEmpty());
+}
+
+void StartupTest::failedCarryOverRollsBackWithNothingLost()
+{
+    ProgramFolder folder;
+    placePractisedBank(folder, BankFiles::Bank);
+    const Progress before = readProgress(folder.path(BankFiles::Bank), TestSupport::Key);
+    // A new bank whose history table cannot take the rows: the carry-over fails.
+    makeFullBank(folder.path(BankFiles::Download), TestSupport::Key, QStringLiteral("new"), NewQuestions);
+    {
+        TSQLiteDatabase db(folder.path(BankFiles::Download), TestSupport::Key);
+        db.execSQL(QStringLiteral("drop table MedicalOPHistory"));
+        db.execSQL(QStringLiteral("create table MedicalOPHistory (MedicalID INTEGER, SubCategory INTEGER, YD INTEGER, "
+                                  "WD INTEGER, CD INTEGER, Ext1 INTEGER, Ext2 INTEGER CHECK (Ext2 < 0))"));
+    }
+    writeUserInfo(folder.path(BankFiles::UserInfo), QStringLiteral("1"));
+
+    {
+        RecordingPrompter prompter;
+        TdmMain dm;
+        QVERIFY(dm.NeedTerminate);
+        QCOMPARE(prompter.texts(), QStringList{UpgradeFailed});
+        QVERIFY(todaysLog(folder).contains(QStringLiteral("Cannot carry the learner's progress over")));
+        // The previous bank is attached with the key bound as a value: no trace of it.
+        QVERIFY(!todaysLog(folder).contains(QString::fromLatin1(TestSupport::Key)));
+        QCOMPARE(upgradeState(folder), QStringLiteral("2"));
+    }
+    RecordingPrompter prompter;
+    TdmMain dm;
+    QVERIFY(!dm.NeedTerminate);
+    QVERIFY(prompter.messages.isEmpty());
+    dm.DataModuleDestroy();
+    QCOMPARE(bankTag(folder), QStringLiteral("old"));
+    QCOMPARE(readProgress(folder.path(BankFiles::Bank), TestSupport::Key), before);
+    QCOMPARE(dataFiles(folder), QStringList{QStringLiteral("MedicalDB EN.DB")});
+}
+
+void StartupTest::unwritableLogFolderDoesNotStopStart()
+{
+    // "log" is a file: no one, root included, can write a log file inside it.
+    ProgramFolder folder;
+    QVERIFY(QDir(folder.path(QStringLiteral("log"))).removeRecursively());
+    writeBytes(folder.path(QStringLiteral("log")), "not a folder");
+    placePractisedBank(folder, BankFiles::Bank);
+    makeFullBank(folder.path(BankFiles::Download), TestSupport::Key, QStringLiteral("new"), NewQuestions);
+    writeUserInfo(folder.path(BankFiles::UserInfo), QStringLiteral("1"));
+
+    RecordingPrompter prompter;
+    TdmMain dm;
+    QVERIFY(!dm.NeedTerminate);
+    QVERIFY(prompter.messages.isEmpty());
+    dm.DataModuleDestroy();
+    QCOMPARE(readProgress(folder.path(BankFiles::Bank), TestSupport::Key), carriedProgress());
+    QCOMPARE(fileBytes(folder.path(QStringLiteral("log"))), QByteArray("not a folder"));
+}
+
+void StartupTest::readOnlyProgramFolderFailsWithoutLosingBank()
+{
+    if (geteuid() == 0)
+        QSKIP("Running as root: file permissions are not enforced, so a read-only folder cannot be made here.");
+    ProgramFolder folder;
+    placePractisedBank(folder, BankFiles::Bank);
+    makeFullBank(folder.path(BankFiles::Download), TestSupport::Key, QStringLiteral("new"), NewQuestions);
+    writeUserInfo(folder.path(BankFiles::UserInfo), QStringLiteral("1"));
+    const QByteArray bank = fileBytes(folder.path(BankFiles::Bank));
+    QFile::setPermissions(folder.path(QStringLiteral("Data")), QFile::ReadOwner | QFile::ExeOwner);
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
+    RecordingPrompter prompter;
+    {
+        TdmMain dm;
+        QVERIFY(dm.NeedTerminate);
+    }
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(folder.path(QStringLiteral("Data")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(prompter.messages.size(), 1);
+    QCOMPARE(fileBytes(folder.path(BankFiles::Bank)), bank);
+}
+
+void StartupTest::fullDiskDuringHistoryWriteChangesNoRow()
+{
+    // A program folder on a small file system of its own, filled up once the bank is open.
+    QTemporaryDir mountPoint;
+    QVERIFY(mountPoint.isValid());
+    QProcess mount;
+    mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                          QStringLiteral("size=1m"), QStringLiteral("tmpfs"), mountPoint.path()});
+    if (!mount.waitForFinished() || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
+        QSKIP("A size-limited file system cannot be mounted here (needs root and mount rights).");
+    struct Unmount
+    {
+        QString path;
+        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {path}); }
+    } unmount{mountPoint.path()};
+
+    const QString dir = mountPoint.path();
+    QDir().mkpath(dir + QStringLiteral("/Data"));
+    QDir().mkpath(dir + QStringLiteral("/log"));
+    writeBytes(dir + QStringLiteral("/vellum.ini"), "[Database]\nDatabaseKey=" + TestSupport::Key + "\n");
+    SetProgramDir(dir);
+    const QString bank = dir + QLatin1Char('/') + BankFiles::Bank;
+    makeFullBank(bank, TestSupport::Key, QStringLiteral("cur"), OldQuestions);
+    practise(bank, TestSupport::Key, {QStringLiteral("1,10,3,0,1,0,2"), QStringLiteral("2,10,1,0,0,0,1")}, {1},
+             QStringLiteral("2027/06/18"));
+    const Progress before = readProgress(bank, TestSupport::Key);
+
+    RecordingPrompter prompter;
+    {
+        TdmMain dm;
+        QVERIFY(!dm.NeedTerminate);
+        QFile filler(dir + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+
+        QCOMPARE(dm.ExecSQL(QStringLiteral("update MedicalOPHistory set yd=yd+1,ext2=1 where MedicalID in (1,2) and SubCategory=10")), -1);
+        QCOMPARE(prompter.messages.size(), 1);
+        qDebug("full disk -> %s", qPrintable(prompter.texts().at(0).simplified()));
+        QVERIFY2(prompter.texts().at(0).contains(QStringLiteral("disk is full")) || prompter.texts().at(0).contains(QStringLiteral("disk I/O error")),
+                 qPrintable(prompter.texts().at(0)));
+        // The program goes on: a read still answers.
+        auto rows = dm.OpenSQL(QStringLiteral("select count(*) as n from MedicalOPHistory"));
+        QVERIFY(rows);
+        QCOMPARE(GetFieldInt(*rows, QStringLiteral("n")), 2);
+    }
+    QVERIFY(QFile::remove(dir + QStringLiteral("/filler")));
+    QCOMPARE(readProgress(bank, TestSupport::Key), before);
+}
+
+void StartupTest::nullEmptyAndLongValuesStartAndCarryOver()
+{
+    ProgramFolder folder;
+    const QString longText(1 << 20, QLatin1Char('L'));
+    makeFullBank(folder.path(BankFiles::Bank), TestSupport::Key, QStringLiteral("old"), OldQuestions);
+    {
+        TSQLiteDatabase db(folder.path(BankFiles::Bank), TestSupport::Key);
+        db.execSQL(QStringLiteral("update ParamConfig set ParamDesc=NULL where ParamKey=5"));
+        db.execSQL(QStringLiteral("update ParamConfig set ParamValue='' where ParamKey=12"));
+        db.execSQL(QStringLiteral("update ParamConfig set ParamValue=? where ParamKey=18"), {longText});
+        db.execSQL(QStringLiteral("update ParamConfig set ParamValue=NULL where ParamKey=10"));
+        db.execSQL(QStringLiteral("insert into MedicalOPHistory values (1, 10, NULL, NULL, NULL, NULL, NULL)"));
+        db.execSQL(QStringLiteral("insert into MedicalOPHistory values (2, NULL, 4, 0, 1, 0, 2)"));
+    }
+    makeFullBank(folder.path(BankFiles::Download), TestSupport::Key, QStringLiteral("new"), NewQuestions);
+    {
+        TSQLiteDatabase db(folder.path(BankFiles::Download), TestSupport::Key);
+        db.execSQL(QStringLiteral("update ParamConfig set ParamDesc=NULL where ParamKey=5"));
+        db.execSQL(QStringLiteral("update ParamConfig set ParamValue=? where ParamKey=18"), {longText});
+    }
+    writeUserInfo(folder.path(BankFiles::UserInfo), QStringLiteral("1"));
+
+    RecordingPrompter prompter;
+    TdmMain dm;
+    QVERIFY(!dm.NeedTerminate);
+    QVERIFY(prompter.messages.isEmpty());
+    QCOMPARE(GlobaParam.AppTitle, QString());
+    QCOMPARE(GlobaParam.UpgradeURL, longText);
+    dm.DataModuleDestroy();
+    const Progress progress = readProgress(folder.path(BankFiles::Bank), TestSupport::Key);
+    QCOMPARE(progress.history, (QStringList{QStringLiteral("1/10 yd=0 cd=0 last=0"), QStringLiteral("2/12 yd=4 cd=1 last=2")}));
+    QCOMPARE(progress.examDate, QString()); // the empty date was carried as it was
 }
 
 QTEST_GUILESS_MAIN(StartupTest)

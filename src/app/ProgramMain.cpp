@@ -1,0 +1,140 @@
+#include "app/ProgramMain.h"
+
+#include "core/AppSettings.h"
+#include "core/GlobaUnit.h"
+#include "core/MainDm.h"
+#include "core/Prompter.h"
+#include "core/gui/WidgetPrompter.h"
+#include "shell/MainFrm.h"
+#include "shell/ProgramSession.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QFont>
+#include <QLoggingCategory>
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+// The web engine takes its settings from the environment only. All views show
+// local pages, so they share one renderer process (eight views would otherwise
+// cost eight renderers); a root session cannot use the engine's sandbox.
+void prepareWebEngine()
+{
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--process-per-site"))
+        flags = (flags + " --process-per-site").trimmed();
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+// The engine reports its set-up (GL type, init parameters, a disabled sandbox) as
+// information messages at every start. The logging categories read the environment
+// before main() runs, so the rules are set through the API; QT_LOGGING_RULES in the
+// environment still takes precedence for whoever wants to see them.
+void quietWebEngine()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\ndefault.info=false"));
+}
+
+struct Options
+{
+    QCommandLineOption programDir{QStringList{QStringLiteral("d"), QStringLiteral("program-dir")},
+                                  QStringLiteral("Program folder holding Data/, images/, log/ and vellum.ini "
+                                                 "(default: the executable's folder)."),
+                                  QStringLiteral("folder")};
+};
+
+void describe(QCommandLineParser &parser, const Options &options)
+{
+    parser.setApplicationDescription(QStringLiteral("医学英语考试学习系统 — study program for the medical-English examination."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption(options.programDir);
+}
+
+void nameApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("vellum"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELLUM_VERSION));
+}
+
+bool asksForHelpOrVersion(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "-h" || arg == "--help" || arg == "-?" || arg == "--help-all" || arg == "-v" || arg == "--version")
+            return true;
+        if (arg == "--")
+            break;
+    }
+    return false;
+}
+
+} // namespace
+
+int RunProgram(int argc, char *argv[])
+{
+    // Before anything else: no process started later inherits the key.
+    AppSettings::takeDatabaseKeyFromEnvironment();
+
+    if (asksForHelpOrVersion(argc, argv)) {
+        // Answered without a window system: no display is needed to read the help.
+        QCoreApplication app(argc, argv);
+        nameApplication();
+        QCommandLineParser parser;
+        Options options;
+        describe(parser, options);
+        parser.process(app); // prints and exits
+        return 0;
+    }
+
+    prepareWebEngine();
+    quietWebEngine();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    nameApplication();
+
+    QCommandLineParser parser;
+    Options options;
+    describe(parser, options);
+    parser.process(app);
+
+    const QString programDir = parser.isSet(options.programDir) ? parser.value(options.programDir)
+                                                                 : QCoreApplication::applicationDirPath();
+    if (!QFileInfo(programDir).isDir()) {
+        fprintf(stderr, "vellum: the program folder %s does not exist\n", qPrintable(programDir));
+        return 2;
+    }
+    SetProgramDir(programDir);
+
+    // Chinese text needs a Chinese font, or it falls back to Japanese glyph shapes.
+    QFont uiFont(QStringLiteral("Noto Sans CJK SC"));
+    uiFont.setPointSize(10);
+    QApplication::setFont(uiFont);
+
+    std::unique_ptr<WidgetPrompter> widgetPrompter;
+    if (!CurrentPrompter()) {
+        widgetPrompter = std::make_unique<WidgetPrompter>();
+        SetPrompter(widgetPrompter.get());
+    }
+
+    int result = 0;
+    {
+        ProgramSession session;
+        if (!session.dataModule()->NeedTerminate)
+            session.mainWindow()->showMaximized();
+        result = QApplication::exec();
+        // A start that could not open a usable bank is a failure for whoever
+        // started the program, even though the learner closed the message.
+        if (session.dataModule()->NeedTerminate)
+            result = 1;
+    }
+    if (widgetPrompter)
+        SetPrompter(nullptr);
+    return result;
+}

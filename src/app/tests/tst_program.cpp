@@ -1,0 +1,241 @@
+// The program binary as a person starts it: the command line without a display,
+// the exit status of a start that fails, what its helper processes inherit and
+// what it prints to the terminal. The key must never leave the program.
+
+#include "TestSupport.h"
+#include "core/MainDm.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QtTest>
+#include <csignal>
+#include <sys/types.h>
+
+using TestSupport::ProgramFolder;
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+QProcessEnvironment baseEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("VELLUM_DATABASE_KEY"));
+    return env;
+}
+
+Run run(const QString &binary, const QStringList &args, const QProcessEnvironment &env)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(binary, args);
+    Run r;
+    if (!p.waitForFinished(180000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QByteArray demoKey()
+{
+    const QSettings demo(TestSupport::sourceDir() + QStringLiteral("/config/vellum.ini"), QSettings::IniFormat);
+    return demo.value(QStringLiteral("Database/DatabaseKey")).toString().toLatin1();
+}
+
+// Every process below pid, found through the parent ids in /proc.
+QList<qint64> descendants(qint64 pid)
+{
+    QMultiHash<qint64, qint64> children;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        bool isPid = false;
+        const qint64 child = entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            children.insert(fields.at(1).toLongLong(), child);
+    }
+    QList<qint64> result;
+    QList<qint64> queue{pid};
+    while (!queue.isEmpty()) {
+        const QList<qint64> next = children.values(queue.takeFirst());
+        result << next;
+        queue << next;
+    }
+    return result;
+}
+
+QByteArray procFile(qint64 pid, const char *name)
+{
+    QFile f(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString allLogs(const ProgramFolder &folder)
+{
+    QString text;
+    const QDir log(folder.path(QStringLiteral("log")));
+    for (const QString &file : log.entryList(QDir::Files))
+        text += TestSupport::readText(log.filePath(file));
+    return text;
+}
+
+} // namespace
+
+class ProgramTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void helpAndVersionAnswerWithoutDisplay_data();
+    void helpAndVersionAnswerWithoutDisplay();
+    void failedStartExitsWithFailureStatus_data();
+    void failedStartExitsWithFailureStatus();
+    void keyFromEnvironmentNeverReachesHelpersTerminalOrLog();
+};
+
+void ProgramTest::helpAndVersionAnswerWithoutDisplay_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("--help") << "--help" << "--program-dir <folder>";
+    QTest::newRow("-h") << "-h" << "Usage:";
+    QTest::newRow("--version") << "--version" << "vellum 0.1.0";
+}
+
+void ProgramTest::helpAndVersionAnswerWithoutDisplay()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, expected);
+    QProcessEnvironment env = baseEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(name));
+    const Run r = run(QStringLiteral(VELLUM_BINARY), {option}, env);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QVERIFY2(r.out.contains(expected), qPrintable(r.out));
+    QVERIFY2(!r.err.contains(QLatin1String("Reinstalling")), qPrintable(r.err));
+}
+
+void ProgramTest::failedStartExitsWithFailureStatus_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("shown"); // part of the message the learner sees
+
+    QTest::newRow("bank missing") << "missing" << 1 << QStringLiteral("找不到题库文件：");
+    QTest::newRow("key of the wrong length in the environment") << "short key" << 1 << "21 printable ASCII characters";
+    QTest::newRow("bank made with another key") << "other key" << 1 << "file is encrypted or is not a database";
+    QTest::newRow("program folder missing") << "no folder" << 2 << QString();
+}
+
+void ProgramTest::failedStartExitsWithFailureStatus()
+{
+    QFETCH(QString, cause);
+    QFETCH(int, exitCode);
+    QFETCH(QString, shown);
+
+    ProgramFolder folder;
+    QVERIFY(TestSupport::copyDemoProgram(folder));
+    QProcessEnvironment env = baseEnvironment();
+    QString dir = folder.path();
+    const QByteArray shortKey = QByteArrayLiteral("Short,Key;0123");
+    if (cause == QLatin1String("missing"))
+        QVERIFY(QFile::remove(folder.path(BankFiles::Bank)));
+    else if (cause == QLatin1String("short key"))
+        env.insert(QStringLiteral("VELLUM_DATABASE_KEY"), QString::fromLatin1(shortKey));
+    else if (cause == QLatin1String("other key"))
+        env.insert(QStringLiteral("VELLUM_DATABASE_KEY"), QStringLiteral("Other-Key-0123456789a"));
+    else
+        dir = folder.path(QStringLiteral("no-such-folder"));
+
+    const Run r = run(QStringLiteral(VELLUM_RECORDED_BINARY), {QStringLiteral("--program-dir"), dir}, env);
+    QCOMPARE(r.exitCode, exitCode);
+    if (!shown.isEmpty()) {
+        QVERIFY2(r.out.startsWith(QLatin1String("MESSAGE")), qPrintable(r.out));
+        QVERIFY2(r.out.contains(shown), qPrintable(r.out));
+    }
+    // No empty bank was made in place of a missing one.
+    QCOMPARE(QFile::exists(folder.path(BankFiles::Bank)), cause != QLatin1String("missing"));
+    // The key, good or rejected, shows nowhere.
+    for (const QByteArray &key : {demoKey(), shortKey}) {
+        QVERIFY(!r.out.contains(QString::fromLatin1(key)));
+        QVERIFY(!r.err.contains(QString::fromLatin1(key)));
+        QVERIFY(!allLogs(folder).contains(QString::fromLatin1(key)));
+    }
+}
+
+void ProgramTest::keyFromEnvironmentNeverReachesHelpersTerminalOrLog()
+{
+    // The key comes only from the environment: vellum.ini holds none.
+    ProgramFolder folder;
+    QVERIFY(TestSupport::copyDemoProgram(folder));
+    QFile ini(folder.path(QStringLiteral("vellum.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("[Database]\n");
+    ini.close();
+    const QByteArray key = demoKey();
+    QCOMPARE(key.size(), 21);
+
+    QProcessEnvironment env = baseEnvironment();
+    env.insert(QStringLiteral("VELLUM_DATABASE_KEY"), QString::fromLatin1(key));
+    env.remove(QStringLiteral("QT_LOGGING_RULES")); // the program's own default decides what is printed
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(VELLUM_BINARY), {QStringLiteral("--program-dir"), folder.path()});
+    QVERIFY(program.waitForStarted());
+
+    // Wait for the web engine's helper processes, which start once the pages load.
+    QList<qint64> helpers;
+    for (int i = 0; i < 600 && program.state() == QProcess::Running; ++i) {
+        helpers.clear();
+        for (qint64 pid : descendants(program.processId())) {
+            if (procFile(pid, "cmdline").contains("QtWebEngineProcess"))
+                helpers << pid;
+        }
+        if (helpers.size() >= 2)
+            break;
+        QTest::qWait(100);
+    }
+    QVERIFY2(!helpers.isEmpty(), "the web engine started no helper process");
+    for (qint64 pid : std::as_const(helpers)) {
+        const QByteArray environ = procFile(pid, "environ");
+        QVERIFY(!environ.isEmpty());
+        QVERIFY2(!environ.contains("VELLUM_DATABASE_KEY"), "a helper inherited VELLUM_DATABASE_KEY");
+        QVERIFY2(!environ.contains(key), "a helper's environment holds the key");
+        QVERIFY2(!procFile(pid, "cmdline").contains(key), "a helper's command line holds the key");
+    }
+    // The bank opened: the program is still running its message loop.
+    QCOMPARE(program.state(), QProcess::Running);
+
+    program.terminate();
+    QVERIFY(program.waitForFinished(60000));
+    const QString out = QString::fromUtf8(program.readAllStandardOutput());
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    const QString terminal = out + err;
+    QVERIFY2(!terminal.contains(QString::fromLatin1(key)), qPrintable(terminal));
+    // A start is quiet: none of the engine's set-up report.
+    for (const char *line : {"GL Type", "Init Parameters", "Surface Type", "Sandboxing disabled"})
+        QVERIFY2(!terminal.contains(QLatin1String(line)), qPrintable(terminal));
+    QVERIFY(!allLogs(folder).contains(QString::fromLatin1(key)));
+}
+
+QTEST_GUILESS_MAIN(ProgramTest)
+#include "tst_program.moc"
