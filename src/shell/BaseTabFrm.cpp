@@ -8,6 +8,7 @@
 #include "shell/markup/QuestionMarkup.h"
 #include "shell/markup/Fragments.h"
 #include "shell/page/QuestionPage.h"
+#include "services/QuestionFeedback.h"
 #include "services/ShowMessageFrm.h"
 #include "core/VellumError.h"
 #include "shell/widgets/GroupBar.h"
@@ -357,9 +358,7 @@ void TfrmBaseTab::MarkPaper()
 
 void TfrmBaseTab::SendFeedback()
 {
-    // The error report needs the feedback dialogs and the web-service client,
-    // which are not part of the program yet; say so rather than pretend.
-    MsgBox(QStringLiteral("问题反馈功能暂未开放，敬请期待。"));
+    ReportQuestionError(window(), *m_page);
 }
 
 // ---- shared operations --------------------------------------------------------

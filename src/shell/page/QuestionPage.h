@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/QuestionFeedback.h"
 #include "shell/markup/PageSteps.h"
 
 #include <QString>
@@ -13,7 +14,7 @@ class HtmlView;
 // The bridge's waits process events, so a click, a timer or a network reply can
 // arrive while a page is being rebuilt. The page refuses such re-entrant
 // writes and calls instead of interleaving them with the rebuild.
-class QuestionPage final
+class QuestionPage final : public FeedbackQuestionSource
 {
 public:
     explicit QuestionPage(HtmlView *view);
@@ -45,9 +46,9 @@ public:
     // The question an error report is about: whether the page shows several (so
     // the learner picks a number), how many, and the MedicalID of the n-th
     // (-1: the question shown; 0: none chosen).
-    bool needsQuestionNumber();
-    int questionCount();
-    QString medicalIdFor(int number);
+    bool needsQuestionNumber() override;
+    int questionCount() override;
+    QString medicalIdFor(int number) override;
 
 private:
     class BusyScope;
