@@ -39,6 +39,12 @@ void writeUpgradeState(const QString &state)
 
 } // namespace
 
+QString ReadUpgradeState(const QString &fileName)
+{
+    const QSettings userInfo(fileName, QSettings::IniFormat);
+    return userInfo.value(NeedUpdateKey, QStringLiteral("0")).toString();
+}
+
 TdmMain::TdmMain()
 {
     DataModuleCreate();
@@ -52,11 +58,7 @@ TdmMain::~TdmMain()
 void TdmMain::DataModuleCreate()
 {
     NeedTerminate = false;
-    QString state;
-    {
-        const QSettings userInfo(inProgramDir(BankFiles::UserInfo), QSettings::IniFormat);
-        state = userInfo.value(NeedUpdateKey, QStringLiteral("0")).toString();
-    }
+    const QString state = ReadUpgradeState(inProgramDir(BankFiles::UserInfo));
 
     if (state == QLatin1String("1")) {
         // Install the downloaded bank; the current one waits as the backup.
