@@ -3,6 +3,7 @@
 
 #include "core/MainDm.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -25,6 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         QFile file(fileName);
         Fuzz::require(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "cannot write the state file");
         file.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size));
+        file.flush();
+        // QSettings keeps a file it has read until its time or size changes; each
+        // input gets a time of its own so that none is read from that cache.
+        static qint64 inputNumber = 0;
+        file.setFileTime(QDateTime::fromSecsSinceEpoch(1'000'000'000 + ++inputNumber), QFileDevice::FileModificationTime);
     }
     const QString state = ReadUpgradeState(fileName);
     if (!QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)).contains("NeedUpdate"))
