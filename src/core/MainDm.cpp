@@ -147,6 +147,12 @@ StartupStepHook SetStartupStepHook(StartupStepHook hook)
     return previous;
 }
 
+QString ReadUpgradeState(const QString &fileName)
+{
+    const QSettings userInfo(fileName, QSettings::IniFormat);
+    return userInfo.value(NeedUpdateKey, QStringLiteral("0")).toString();
+}
+
 TdmMain::TdmMain()
 {
     DataModuleCreate();
@@ -160,7 +166,7 @@ TdmMain::~TdmMain()
 void TdmMain::DataModuleCreate()
 {
     NeedTerminate = false;
-    const QString state = readUserInfo(NeedUpdateKey, QStringLiteral("0"));
+    const QString state = ReadUpgradeState(inProgramDir(BankFiles::UserInfo));
     const bool installing = state == QLatin1String("1");
 
     // The key is read before any file moves: a key that cannot be used says so and

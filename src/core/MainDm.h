@@ -58,3 +58,8 @@ inline const QString Backup = QStringLiteral("Data/MedicalDB EN.DB.BAK");
 inline const QString Download = QStringLiteral("Data/UPGradeDB.BAK");
 inline const QString UserInfo = QStringLiteral("UserInfo.Dat");
 } // namespace BankFiles
+
+// The installation state recorded in an upgrade state file (UserInfo.Dat, key
+// NeedUpdate of section Info): "1" a downloaded bank waits to be installed, "2" the
+// last installation failed; "0" when the file or the key is missing.
+QString ReadUpgradeState(const QString &fileName);

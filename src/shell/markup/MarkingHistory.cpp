@@ -6,6 +6,7 @@
 #include "core/VellumError.h"
 
 #include <QStringList>
+#include <QtNumeric>
 #include <cmath>
 
 namespace History {
@@ -77,7 +78,11 @@ QString rateText(bool valid, qint64 right, qint64 count)
         if (right < 0)
             hundredths = -hundredths;
     } else {
-        hundredths = std::llround(static_cast<long double>(right) * 10000.0L / static_cast<long double>(count));
+        const long double exact = static_cast<long double>(right) * 10000.0L / static_cast<long double>(count);
+        // Hundredths beyond 64 bits have no figure to show.
+        if (!(std::fabs(exact) < 9.0e18L))
+            return NoRate;
+        hundredths = std::llround(exact);
     }
     const qint64 magnitude = hundredths < 0 ? -hundredths : hundredths;
     return (hundredths < 0 ? QStringLiteral("-") : QString())
@@ -123,10 +128,15 @@ QString BuildScoreTable(const QString &markResult)
         const QString right = GetSubStr(entry, 3, FieldSeparator);
         qint64 countValue = 0;
         qint64 rightValue = 0;
-        const bool valid = readInteger(count, countValue) && readInteger(right, rightValue);
+        qint64 countSum = 0;
+        qint64 rightSum = 0;
+        // An entry that would carry a total past 64 bits counts like one that is not a number.
+        const bool valid = readInteger(count, countValue) && readInteger(right, rightValue)
+                           && !qAddOverflow(totalCount, countValue, &countSum)
+                           && !qAddOverflow(totalRight, rightValue, &rightSum);
         if (valid) {
-            totalCount += countValue;
-            totalRight += rightValue;
+            totalCount = countSum;
+            totalRight = rightSum;
         }
         html += Markup::FillTemplate(ScoreRow, {name, count, right, count, right, rateText(valid, rightValue, countValue)});
     }

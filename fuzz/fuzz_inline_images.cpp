@@ -1,0 +1,43 @@
+// Inline-picture expansion of question texts from the bank: "[~name]" becomes an
+// <img> whose URL must stay inside its double-quoted attribute.
+#include "FuzzSupport.h"
+
+#include "core/GlobaUnit.h"
+#include "shell/markup/QuestionMarkup.h"
+
+#include <QDir>
+
+namespace {
+
+void checkUrl(const QString &name)
+{
+    const QString url = Markup::InlineImageUrl(name);
+    for (const QChar c : url) {
+        Fuzz::require(c.unicode() > 0x20 && c.unicode() < 0x7f, "picture URL holds a blank, control or non-ASCII character", url);
+        Fuzz::require(c != QLatin1Char('"') && c != QLatin1Char('\'') && c != QLatin1Char('<') && c != QLatin1Char('>')
+                          && c != QLatin1Char('&'),
+                      "picture URL could leave its attribute", url);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    // A program folder with a blank in its path, as an installation may have.
+    SetProgramDir(QDir::tempPath() + QStringLiteral("/vellum fuzz/"));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    Fuzz::forEachText(data, size, [](const QString &text) {
+        const QString html = Markup::ExpandInlineImages(text);
+        if (!text.contains(QStringLiteral("[~")))
+            Fuzz::require(html == text, "a text without picture markers changed");
+        checkUrl(text);
+        const qsizetype close = text.indexOf(QLatin1Char(']'));
+        checkUrl(close >= 0 ? text.left(close) : text);
+    });
+    return 0;
+}

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Configures and builds the checked build in build-asan/: everything, tests and
+# fuzz targets included, compiled by clang 14 with AddressSanitizer and
+# UndefinedBehaviorSanitizer (see docs/checks.md).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-packages.sh clang-14 libclang-rt-14-dev
+
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+# -O1 keeps the fuzz targets fast enough to explore and the reports exact.
+cmake -S . -B build-asan -G Ninja \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+  -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DVELLUM_FUZZ=ON "${launcher[@]}"
+cmake --build build-asan --parallel "${JOBS:-$(nproc)}"

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# The checked build (build-asan/) and the whole test suite under AddressSanitizer
+# and UndefinedBehaviorSanitizer; the fuzz targets' seeds and regression inputs
+# run as tests too. A sanitizer report fails its test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build-asan.sh
+source scripts/sanitizer-env.sh
+xvfb-run -a -s "-screen 0 1600x1000x24" \
+  ctest --test-dir build-asan --output-on-failure --parallel "${JOBS:-2}" --timeout 900
