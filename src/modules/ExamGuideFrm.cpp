@@ -12,6 +12,10 @@
 TfrmExamGuide::TfrmExamGuide(QWidget *parent) : TfrmBaseTab(parent)
 {
     setObjectName(QStringLiteral("frmExamGuide"));
+    // No template page is loaded, so these keep their initial values: no answer
+    // tools in the title bar, the word lookup below the groups.
+    ShowFinishButtons = false;
+    ShowToolButtons = false;
     // The group bar keeps to the top of the left column; the panel below it
     // takes the rest of the column.
     if (auto *left = qobject_cast<QBoxLayout *>(rsplBaseMain->layout())) {
