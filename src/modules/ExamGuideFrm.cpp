@@ -38,7 +38,10 @@ void TfrmExamGuide::LoadTemplate() {}
 void TfrmExamGuide::GroupsLoaded()
 {
     TfrmBaseTab::GroupsLoaded();
-    // Room for the group captions only.
+    // Room for the group captions only: a group here stands for a page and never
+    // lists items, so its (empty) item list takes no room when it opens.
+    for (BarGroup *group : grbrLeft->groups())
+        group->itemList()->setMaximumHeight(0);
     grbrLeft->setFixedHeight(static_cast<int>(grbrLeft->groups().size()) * grbrLeft->captionHeight());
     if (CurrentGroup)
         ShowInfoGroup(CurrentGroup);

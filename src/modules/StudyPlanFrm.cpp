@@ -89,6 +89,13 @@ TfrmStudyPlan::TfrmStudyPlan(QWidget *parent) : TfrmBaseTab(parent)
     layout()->addWidget(panlRight);
     panlRight->installEventFilter(this);
 
+    // The bottom panel holds the finish buttons here, not the word lookup: its
+    // heading says so.
+    for (QLabel *heading : pnelLeftButtom->findChildren<QLabel *>()) {
+        if (heading->text() == QStringLiteral("单词检索"))
+            heading->setText(QStringLiteral("本周计划"));
+    }
+
     setTabOrder(wbHTMLContainer, bbtnSetExamTime);
     setTabOrder(grbrLeft, bbtnFinish);
     setTabOrder(bbtnFinish, bbtnRedo);
