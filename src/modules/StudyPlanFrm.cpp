@@ -47,9 +47,6 @@ TfrmStudyPlan::TfrmStudyPlan(QWidget *parent) : TfrmBaseTab(parent)
     img1->setFixedSize(56, 56);
     img1->setStyleSheet(QStringLiteral(
         "#img1 { color:#1f4f7a; background:#f4c542; border-radius:28px; font-size:26px; font-weight:bold; }"));
-    // Decoration only: screen readers pass over it.
-    img1->setAccessibleName(QString());
-    img1->setFocusPolicy(Qt::NoFocus);
     column->addWidget(img1, 0, Qt::AlignHCenter);
     column->addSpacing(10);
 
