@@ -1,6 +1,233 @@
 #include "modules/StudyPlanFrm.h"
 
+#include "core/Clock.h"
+#include "core/ExamDate.h"
+#include "core/GlobaUnit.h"
+#include "core/MainDm.h"
+#include "core/VellumError.h"
+#include "core/bank/PlanReads.h"
+#include "core/gui/HtmlView.h"
+#include "modules/SetExamTimeFrm.h"
+#include "shell/markup/StudyPlanPage.h"
+#include "shell/page/QuestionPage.h"
+#include "shell/widgets/GroupBar.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString DoneMark = QStringLiteral("(完成)");
+} // namespace
+
 TfrmStudyPlan::TfrmStudyPlan(QWidget *parent) : TfrmBaseTab(parent)
 {
     setObjectName(QStringLiteral("frmStudyPlan"));
+
+    // The right panel: the days left until the exam over a background, and the
+    // button that sets the exam date.
+    panlRight = new QWidget(this);
+    panlRight->setObjectName(QStringLiteral("panlRight"));
+    panlRight->setFixedWidth(193);
+    imgExam = new QLabel(panlRight);
+    imgExam->setObjectName(QStringLiteral("imgExam"));
+    imgExam->setScaledContents(true);
+    imgExam->setStyleSheet(QStringLiteral(
+        "#imgExam { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2f6f9f, stop:0.55 #1f4f7a, stop:1 #163a5c); }"));
+    imgExam->lower();
+
+    auto *column = new QVBoxLayout(panlRight);
+    column->setContentsMargins(14, 28, 14, 24);
+    column->setSpacing(6);
+    img1 = new QLabel(QStringLiteral("考"), panlRight);
+    img1->setObjectName(QStringLiteral("img1"));
+    img1->setAlignment(Qt::AlignCenter);
+    img1->setFixedSize(56, 56);
+    img1->setStyleSheet(QStringLiteral(
+        "#img1 { color:#1f4f7a; background:#f4c542; border-radius:28px; font-size:26px; font-weight:bold; }"));
+    column->addWidget(img1, 0, Qt::AlignHCenter);
+    column->addSpacing(10);
+
+    auto *before = new QLabel(QStringLiteral("距离考试还有"), panlRight);
+    before->setObjectName(QStringLiteral("lblDaysBefore"));
+    before->setAlignment(Qt::AlignCenter);
+    before->setStyleSheet(QStringLiteral("color:#dce9f5; font-size:15px; background:transparent;"));
+    column->addWidget(before);
+
+    lblLeaveDays = new QLabel(QStringLiteral("10"), panlRight);
+    lblLeaveDays->setObjectName(QStringLiteral("lblLeaveDays"));
+    lblLeaveDays->setAlignment(Qt::AlignCenter);
+    QFont big(QStringLiteral("宋体"));
+    big.setPixelSize(40);
+    big.setBold(true);
+    lblLeaveDays->setFont(big);
+    lblLeaveDays->setStyleSheet(QStringLiteral("color:#ffffff; background:transparent;"));
+    column->addWidget(lblLeaveDays);
+
+    auto *after = new QLabel(QStringLiteral("天"), panlRight);
+    after->setObjectName(QStringLiteral("lblDaysAfter"));
+    after->setAlignment(Qt::AlignCenter);
+    after->setStyleSheet(QStringLiteral("color:#dce9f5; font-size:15px; background:transparent;"));
+    column->addWidget(after);
+    column->addSpacing(18);
+
+    bbtnSetExamTime = new QPushButton(QStringLiteral("设置考试时间"), panlRight);
+    bbtnSetExamTime->setObjectName(QStringLiteral("bbtnSetExamTime"));
+    bbtnSetExamTime->setCursor(Qt::PointingHandCursor);
+    bbtnSetExamTime->setStyleSheet(QStringLiteral(
+        "#bbtnSetExamTime { color:#163a5c; background:#f4c542; border:none; border-radius:4px; padding:7px 10px;"
+        " font-weight:bold; }"
+        "#bbtnSetExamTime:hover { background:#ffd75e; }"
+        "#bbtnSetExamTime:focus { outline:none; border:2px solid #ffffff; }"));
+    column->addWidget(bbtnSetExamTime);
+    column->addStretch(1);
+    layout()->addWidget(panlRight);
+    panlRight->installEventFilter(this);
+
+    // The bottom panel holds the finish buttons here, not the word lookup: its
+    // heading says so.
+    for (QLabel *heading : pnelLeftButtom->findChildren<QLabel *>()) {
+        if (heading->text() == QStringLiteral("单词检索"))
+            heading->setText(QStringLiteral("本周计划"));
+    }
+
+    setTabOrder(wbHTMLContainer, bbtnSetExamTime);
+    setTabOrder(grbrLeft, bbtnFinish);
+    setTabOrder(bbtnFinish, bbtnRedo);
+
+    connect(bbtnFinish, &QPushButton::clicked, this, [this] { bbtnFinishClick(); });
+    connect(bbtnRedo, &QPushButton::clicked, this, [this] { bbtnRedoClick(); });
+    connect(bbtnSetExamTime, &QPushButton::clicked, this, [this] { bbtnSetExamTimeClick(); });
+    setDaysLeft(10);
+}
+
+bool TfrmStudyPlan::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == panlRight && event->type() == QEvent::Resize)
+        imgExam->setGeometry(panlRight->rect());
+    return TfrmBaseTab::eventFilter(watched, event);
+}
+
+void TfrmStudyPlan::LoadTemplate()
+{
+    ShowFinishButtons = true;
+    ShowToolButtons = false;
+    ContentPending = true;
+    SetTitle(QStringLiteral("学习计划"));
+    wbHTMLContainer->Navigate(templateUrl(QStringLiteral("Template_Study.html")));
+    setDaysLeft(ShowDaysLeft(storedExamDate()));
+}
+
+void TfrmStudyPlan::LoadGroupItems(BarGroup *group)
+{
+    // Every group given here receives all plan entries; the plan has no categories.
+    std::optional<QList<Bank::PlanEntry>> entries;
+    try {
+        entries = Bank::PlanEntries(*dmMain);
+    } catch (const VellumError &error) {
+        MsgBox(error.message());
+        return;
+    }
+    if (!entries)
+        return;
+    for (const Bank::PlanEntry &entry : *entries) {
+        BarItem *item = group->addItem(entry.done ? entry.title + DoneMark : entry.title, entry.id, 0);
+        item->Hint = entry.isEnd;
+        item->OnClick = [this](BarItem *clicked) { ItemClick(clicked); };
+        if (!CurrentItem)
+            CurrentItem = item;
+    }
+}
+
+void TfrmStudyPlan::ShowCurrentItem()
+{
+    TfrmBaseTab::ShowCurrentItem();
+    if (ContentPending || !CurrentItem)
+        return;
+    std::optional<Bank::PlanDetails> details;
+    try {
+        details = Bank::PlanDetailsOf(*dmMain, CurrentItem->Tag);
+    } catch (const VellumError &error) {
+        MsgBox(error.message());
+        return;
+    }
+    if (details)
+        page().write(Markup::StudyPlanPage(*details));
+}
+
+void TfrmStudyPlan::wbHTMLContainerDocumentComplete()
+{
+    TfrmBaseTab::wbHTMLContainerDocumentComplete();
+    ContentPending = false;
+    ShowCurrentItem();
+}
+
+void TfrmStudyPlan::SetPlanDone(int value)
+{
+    if (!CurrentItem)
+        return;
+    const QString wanted = QString::number(value);
+    if ((value == 1 || value == 0) && CurrentItem->Hint == wanted)
+        return;
+    if (!Bank::SetPlanDone(*dmMain, CurrentItem->Tag, value))
+        return;
+    CurrentItem->Hint = wanted;
+    QString caption = CurrentItem->Caption();
+    if (value == 1) {
+        caption += DoneMark;
+    } else {
+        const qsizetype at = caption.indexOf(DoneMark);
+        if (at >= 0)
+            caption.remove(at, DoneMark.size());
+    }
+    CurrentItem->setText(caption);
+}
+
+int TfrmStudyPlan::ShowDaysLeft(const QDateTime &examDate)
+{
+    return ExamDate::DaysLeft(examDate, Clock::now());
+}
+
+void TfrmStudyPlan::bbtnFinishClick()
+{
+    SetPlanDone(1);
+}
+
+void TfrmStudyPlan::bbtnRedoClick()
+{
+    SetPlanDone(0);
+}
+
+void TfrmStudyPlan::bbtnSetExamTimeClick()
+{
+    TfrmSetExamTime dialog(window());
+    dialog.ExamDate = storedExamDate();
+    dialog.exec();
+    // Whichever way the dialog closed, its date is stored (unchanged after Cancel).
+    if (Bank::WriteExamDateText(*dmMain, ExamDate::Format(dialog.ExamDate.date())))
+        setDaysLeft(ShowDaysLeft(dialog.ExamDate));
+}
+
+QDateTime TfrmStudyPlan::storedExamDate() const
+{
+    std::optional<QString> text;
+    try {
+        text = Bank::ExamDateText(*dmMain);
+    } catch (const VellumError &error) {
+        MsgBox(error.message());
+    }
+    if (text) {
+        if (const std::optional<QDateTime> date = ExamDate::Parse(*text))
+            return *date;
+    }
+    return Clock::now();
+}
+
+void TfrmStudyPlan::setDaysLeft(int days)
+{
+    lblLeaveDays->setText(QString::number(days));
+    // Read out as the sentence the panel shows, number included.
+    lblLeaveDays->setAccessibleName(QStringLiteral("距离考试还有 %1 天").arg(days));
 }

@@ -4,6 +4,7 @@
 #include "core/gui/HtmlBridge.h"
 #include "core/gui/HtmlView.h"
 #include "core/MainDm.h"
+#include "core/bank/InfoReads.h"
 #include "shell/markup/MarkingHistory.h"
 #include "shell/markup/QuestionMarkup.h"
 #include "shell/markup/Fragments.h"
@@ -478,24 +479,7 @@ void TfrmBaseTab::ShowMessageWindow(int kind, const QString &text)
 
 QString TfrmBaseTab::GetInfoID(const QString &categoryId)
 {
-    QString infoId;
-    const auto rows = dmMain->OpenSQL(QStringLiteral("select * from paramconfig where ParamKey = 13"));
-    if (!rows || rows->eof())
-        return infoId;
-    const QString pairs = GetFieldStr(*rows, QStringLiteral("ParamValue"));
-    // Pairs "category:info;" walked in order; the walk ends at the first empty
-    // pair or after the last one.
-    const int pairCount = pairs.count(QLatin1Char(';')) + 1;
-    for (int i = 1; i <= pairCount; ++i) {
-        const QString pair = GetSubStr(pairs, i, QStringLiteral(";"));
-        if (pair.isEmpty())
-            break;
-        if (GetSubStr(pair, 1, QStringLiteral(":")) == categoryId) {
-            infoId = GetSubStr(pair, 2, QStringLiteral(":"));
-            break;
-        }
-    }
-    return infoId;
+    return Bank::InfoIdFor(*dmMain, categoryId);
 }
 
 // ---- markup and history -------------------------------------------------------

@@ -48,4 +48,11 @@ QString AskNeedQuestionNo();                         // IsNeedQuestionNo()
 QString AskQuestionCount();                          // GetQuestionNums()
 QString AskMedicalId(int number);                    // GetCurrMedicalID(number)
 
+// Study plan (Template_Study.html): the five plain-text sections of an entry.
+inline const QString PlanPurpose = QStringLiteral("purposecontent");
+inline const QString PlanHard = QStringLiteral("hardcontent");
+inline const QString PlanContent = QStringLiteral("contentcontent");
+inline const QString PlanFocus = QStringLiteral("focuscontent");
+inline const QString PlanSuggest = QStringLiteral("suggestcontent");
+
 } // namespace PageCalls

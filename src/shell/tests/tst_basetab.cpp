@@ -1,8 +1,8 @@
 #include "core/gui/HtmlView.h"
+#include "shell/BaseTabFrm.h"
 #include "shell/MainFrm.h"
 #include "shell/ProgramSession.h"
 #include "ShellBank.h"
-#include "modules/StudyPlanFrm.h"
 #include "shell/widgets/GroupBar.h"
 
 #include <QCheckBox>
@@ -38,7 +38,10 @@ private slots:
     void toolButtons_reachThePage();
 
 private:
-    TfrmBaseTab *studyPlan() const { return m_session->mainWindow()->StudyPlanFrame; }
+    // A frame with the base behaviour only, over the study-plan module's groups
+    // (the study-plan frame itself lists its plan entries instead).
+    TfrmBaseTab *studyPlan() const { return m_base; }
+    TfrmBaseTab *m_base = nullptr; // a window of its own, deleted before the session ends
 
     std::unique_ptr<TestProgram> m_program;
     std::unique_ptr<ProgramSession> m_session;
@@ -49,12 +52,18 @@ void BaseTabTest::initTestCase()
     m_program = std::make_unique<TestProgram>();
     fillShellBank(*m_program);
     m_session = m_program->start();
-    QVERIFY(studyPlan());
+    m_base = new TfrmBaseTab;
+    m_base->ModuleCategoryID = 1;
+    m_base->resize(1000, 700);
+    m_base->show();
+    m_base->InitFrame();
     QVERIFY(GuiTest::waitFor([this] { return studyPlan()->view()->readyState() == HtmlView::Complete; }));
 }
 
 void BaseTabTest::cleanupTestCase()
 {
+    delete m_base;
+    m_base = nullptr;
     m_session.reset();
 }
 

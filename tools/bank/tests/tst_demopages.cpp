@@ -4,6 +4,7 @@
 // the contact page gets its three picture paths rewritten before it is shown.
 #include "BankTestSupport.h"
 #include "TestSupport.h"
+#include "shell/markup/InfoPages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,14 +16,6 @@
 using namespace VellumBank;
 
 namespace {
-
-// The contact page's rewrites, in their order: old path (any letter case) and the
-// file under the program folder that replaces it.
-const QList<QPair<QString, QString>> ContactRewrites = {
-    {QStringLiteral("images/ShellFrame/Lumora软件出版社证明.jpg"), QStringLiteral("images/Template/Lumora软件出版社证明.jpg")},
-    {QStringLiteral("images/ShellFrame/Lumora软件版权证.jpg"), QStringLiteral("images/Template/Lumora软件版权证.jpg")},
-    {QStringLiteral("images/Template/zhengce.gif"), QStringLiteral("images/Template/zhengce.gif")},
-};
 
 QString programFolderWithSlash()
 {
@@ -90,10 +83,8 @@ void TestDemoPages::initTestCase()
 QString TestDemoPages::shownPage(const QString &module, const QString &infoId)
 {
     QString html = rowsOf(*m_db, QStringLiteral("select Content from testinfo where infoid=?"), {infoId}).value(0);
-    if (module == QLatin1String("7")) {
-        for (const auto &rewrite : ContactRewrites)
-            html.replace(rewrite.first, programFolderWithSlash() + rewrite.second, Qt::CaseInsensitive);
-    }
+    if (module == QLatin1String("7"))
+        return Markup::ContactPageDocument(html, programFolderWithSlash());
     return html;
 }
 
@@ -150,8 +141,11 @@ void TestDemoPages::contactPageNamesItsThreePictures()
         if (page.module == QLatin1String("7"))
             refs << pictureReferences(shownPage(page.module, page.infoId));
     }
-    for (const auto &rewrite : ContactRewrites)
-        QVERIFY2(refs.contains(programFolderWithSlash() + rewrite.second), qPrintable(rewrite.second));
+    const QStringList pictures = {QStringLiteral("images/Template/Lumora软件出版社证明.jpg"),
+                                  QStringLiteral("images/Template/Lumora软件版权证.jpg"),
+                                  QStringLiteral("images/Template/zhengce.gif")};
+    for (const QString &picture : pictures)
+        QVERIFY2(refs.contains(programFolderWithSlash() + picture), qPrintable(picture));
 }
 
 QTEST_MAIN(TestDemoPages)

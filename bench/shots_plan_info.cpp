@@ -1,0 +1,104 @@
+// Screenshots of the study plan and the information pages on the demo bank, at
+// the two window sizes the program is checked at (not a test):
+//
+//   QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 build/bench/shots_plan_info docs/screenshots
+#include "core/Clock.h"
+#include "core/GlobaUnit.h"
+#include "core/gui/HtmlView.h"
+#include "GuiTestSupport.h"
+#include "modules/ContactUsFrm.h"
+#include "modules/ExamGuideFrm.h"
+#include "modules/SetExamTimeFrm.h"
+#include "modules/StudyPlanFrm.h"
+#include "shell/MainFrm.h"
+#include "shell/ProgramSession.h"
+#include "shell/widgets/GroupBar.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+void settle(int ms = 500)
+{
+    GuiTest::waitFor([] { return false; }, ms);
+}
+
+void save(const QPixmap &picture, const QString &folder, const QString &name)
+{
+    const QString file = folder + QLatin1Char('/') + name;
+    std::printf("%s: %s\n", qPrintable(file), picture.save(file) ? "written" : "FAILED");
+}
+
+// The main window with the exam-date dialog drawn where it stands over it.
+void shootWithDialog(TfrmMain *main, TfrmStudyPlan *plan, const QString &folder, const QString &name)
+{
+    QTimer::singleShot(50, [main, folder, name] {
+        auto *dialog = qobject_cast<TfrmSetExamTime *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        settle(300);
+        QPixmap picture = main->grab();
+        QPainter painter(&picture);
+        const QPoint at = main->mapFromGlobal(dialog->pos());
+        // A plain frame stands in for the window manager's border.
+        const QPixmap inner = dialog->grab();
+        painter.fillRect(QRect(at - QPoint(1, 25), inner.size() + QSize(2, 26)), QColor(0x3b, 0x6e, 0xa5));
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(at - QPoint(-8, 25), QSize(inner.width(), 25)), Qt::AlignVCenter, dialog->windowTitle());
+        painter.drawPixmap(at, inner);
+        painter.end();
+        save(picture, folder, name);
+        dialog->findChild<QPushButton *>(QStringLiteral("bbtnCancel"))->click();
+    });
+    plan->findChild<QPushButton *>(QStringLiteral("bbtnSetExamTime"))->click();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--process-per-site");
+    QApplication app(argc, argv);
+    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+    const QString shots = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+
+    // A month before the demo bank's exam date.
+    Clock::FixedTime clock(QDateTime(QDate(2026, 9, 15), QTime(9, 0)));
+    TestSupport::ProgramFolder folder;
+    TestSupport::copyDemoProgram(folder);
+    SetProgramDir(folder.path());
+
+    ProgramSession session;
+    TfrmMain *main = session.mainWindow();
+    main->show();
+    for (const QSize size : {QSize(1024, 700), QSize(1600, 1000)}) {
+        const QString suffix = QStringLiteral("-%1x%2.png").arg(size.width()).arg(size.height());
+        main->resize(size);
+        main->menuButton(0)->click();
+        TfrmStudyPlan *plan = main->StudyPlanFrame;
+        GuiTest::waitFor([plan] { return plan->view()->readyState() == HtmlView::Complete; });
+        if (BarGroup *group = plan->groupBar()->groups().value(0); group && group->itemCount() > 1)
+            group->item(1)->OnClick(group->item(1));
+        settle();
+        save(main->grab(), shots, QStringLiteral("plan-study") + suffix);
+        shootWithDialog(main, plan, shots, QStringLiteral("plan-exam-date-dialog") + suffix);
+
+        main->menuButton(5)->click();
+        TfrmExamGuide *guide = main->ExamGuideFrame;
+        GuiTest::waitFor([guide] { return guide && guide->view()->readyState() == HtmlView::Complete; });
+        settle();
+        save(main->grab(), shots, QStringLiteral("info-exam-guide") + suffix);
+
+        main->menuButton(6)->click();
+        TfrmContactUs *contact = main->ContactUsFrame;
+        GuiTest::waitFor([contact] { return contact && contact->view()->readyState() == HtmlView::Complete; });
+        settle();
+        save(main->grab(), shots, QStringLiteral("info-contact") + suffix);
+    }
+    return 0;
+}
