@@ -8,6 +8,7 @@ namespace Bank {
 
 namespace {
 
+const QString GroupsQuery = QStringLiteral("select * from CategoryInfo where pid=? order by CategoryID asc");
 const QString TableRangeQuery = QStringLiteral("select min(wordid) as minid,max(wordid) as maxid from words");
 const QString LetterCountQuery = QStringLiteral(
     "select min(wordid) as minwordid,max(wordid) as maxwordid, count(*) as TotalWords from words where categoryid=? and "
@@ -37,6 +38,18 @@ qint64 intOrZero(const TSQLiteTable &row, const QString &column)
 }
 
 } // namespace
+
+std::optional<QList<VocabularyGroup>> VocabularyGroups(TdmMain &dm, qint64 moduleCategoryId)
+{
+    const auto rows = dm.OpenSQL(GroupsQuery, {moduleCategoryId});
+    if (!rows)
+        return std::nullopt;
+    QList<VocabularyGroup> groups;
+    for (; !rows->eof(); rows->next())
+        groups << VocabularyGroup{GetFieldStr(*rows, QStringLiteral("CategoryID")), GetFieldStr(*rows, QStringLiteral("DisplayText")),
+                                  GetFieldStr(*rows, QStringLiteral("Remark"))};
+    return groups;
+}
 
 std::optional<WordIdRange> WordTableRange(TdmMain &dm)
 {

@@ -40,6 +40,17 @@ struct LetterWords
     qint64 total = 0;
 };
 
+// A vocabulary group: one CategoryInfo row under the module.
+struct VocabularyGroup
+{
+    QString id;      // CategoryID, as text: matched against the words' categoryid
+    QString caption; // DisplayText
+    QString picture; // Remark: the prefix of the caption's picture set
+};
+
+// The vocabulary groups of the module, in CategoryID order.
+std::optional<QList<VocabularyGroup>> VocabularyGroups(TdmMain &dm, qint64 moduleCategoryId);
+
 // The WordID range of the whole Words table.
 std::optional<WordIdRange> WordTableRange(TdmMain &dm);
 
