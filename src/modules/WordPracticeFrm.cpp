@@ -180,8 +180,9 @@ void TfrmWordPractice::InitFrame()
             BarGroup *group = grbrLeft->addGroup(row.caption);
             group->Hint = row.id;
             group->DividerVisible = false;
-            // Vocabulary groups have no items: the list takes no keyboard stop.
+            // Vocabulary groups have no items: the list takes neither room nor a keyboard stop.
             group->itemList()->setFocusPolicy(Qt::NoFocus);
+            group->itemList()->setMaximumHeight(0);
             connect(group, &BarGroup::opened, this, [this](BarGroup *g) { SelectGroup(g); });
             if (CheckImageSet(row.picture, 200, 30)) {
                 LoadImageSet(row.picture, ilLeftMenu);
