@@ -96,6 +96,7 @@ private slots:
     void hoverColours_followTheMouseAndTheSelection();
     void keyboard_choosesLettersAndPages();
     void quiz_offersFourDifferentWordsOfTheWidenedRange();
+    void idsWithoutAWord_areNotOffered();
     void showAnswersTicked_nextPageShowsItsAnswers();
     void marking_showsTheScoreAndLeavesTheHistoryAlone();
     void tooFewWords_optionsWithoutAWordSayNone();
@@ -383,6 +384,27 @@ void WordPracticeTest::quiz_offersFourDifferentWordsOfTheWidenedRange()
         QVERIFY(n > 0);
     QVERIFY(offered.contains(74) || offered.contains(75));
     QVERIFY(offered.contains(107) || offered.contains(106));
+}
+
+void WordPracticeTest::idsWithoutAWord_areNotOffered()
+{
+    // Ids 74..96 of the candidate range 74..107 lose their words: the options come
+    // from the eleven words left, and never read as a missing word.
+    QCOMPARE(dmMain->ExecSQL(QStringLiteral("delete from Words where WordID between 74 and 96")), 0);
+    const QString options = QStringLiteral(
+        "Array.from(document.querySelectorAll('input[name=\"Question_Radio_1_%1\"]')).map(function(e){return e.parentNode.textContent.substring(2);}).join('|')");
+    for (int round = 0; round < 10; ++round) {
+        clickLetter(QStringLiteral("B"));
+        clickLetter(QStringLiteral("A"));
+        for (const QString &id : tableIds(1)) {
+            const QStringList texts = js(view(), options.arg(id)).toString().split(QLatin1Char('|'));
+            QCOMPARE(QSet<QString>(texts.begin(), texts.end()).size(), 4);
+            for (const QString &text : texts) {
+                const int wordId = text.mid(2).toInt();
+                QVERIFY2(text.startsWith(QStringLiteral("释义")) && wordId >= 97 && wordId <= 107, qPrintable(text));
+            }
+        }
+    }
 }
 
 void WordPracticeTest::showAnswersTicked_nextPageShowsItsAnswers()
