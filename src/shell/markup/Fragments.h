@@ -61,4 +61,10 @@ inline const QString WQAns = QStringLiteral(R"T(  <div id="Question_Ans_%d_%s" s
 // An inline picture of a question text.
 inline const QString ImageTag = QStringLiteral(R"T(<img src="%s">)T");
 
+// Vocabulary practice: an empty table cell, a letter that has no words in the
+// group, and an option for which the bank holds no further word.
+inline const QString WEmptyCell = QStringLiteral(R"T(<td class="wordtd"></td>)T");
+inline const QString WNoWords = QStringLiteral(R"T(<p class="wordEmpty">本组没有以 %s 开头的单词，请选择其他字母。</p>)T");
+inline const QString WNoOption = QStringLiteral("（无）");
+
 } // namespace Fragments

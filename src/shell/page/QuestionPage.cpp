@@ -112,6 +112,16 @@ void QuestionPage::redo()
         WBRunScript(m_view, PageCalls::RedoPage());
 }
 
+QString QuestionPage::shownLetter()
+{
+    return WBGetScriptVar(m_view, PageCalls::CurrentLetter).toString();
+}
+
+int QuestionPage::shownWordPage()
+{
+    return WBGetScriptVar(m_view, PageCalls::CurrentGroup).toInt();
+}
+
 bool QuestionPage::needsQuestionNumber()
 {
     WBRunScript(m_view, PageCalls::AskNeedQuestionNo());

@@ -43,6 +43,11 @@ public:
     // Clears the marking and the answers for another go.
     void redo();
 
+    // The vocabulary page's record of the letter and the page number it shows
+    // (0: none). Raise VellumError when the page cannot say.
+    QString shownLetter();
+    int shownWordPage();
+
     // The question an error report is about: whether the page shows several (so
     // the learner picks a number), how many, and the MedicalID of the n-th
     // (-1: the question shown; 0: none chosen).
