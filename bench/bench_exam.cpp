@@ -156,14 +156,15 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "no paper found\n");
         return 1;
     }
-    for (int round = 0; round < 3; ++round) {
-        std::printf("paper click to page shown, largest demo paper (%d questions): %.1f ms\n", most, timeClick(largest));
+    // Alternate, so that every click changes the paper (a click on the current
+    // paper shows nothing new).
+    for (int round = 0; round < 5; ++round) {
         std::printf("paper click to page shown, generated paper (100 questions, 5 sections): %.1f ms\n", timeClick(generated));
+        std::printf("paper click to page shown, largest demo paper (%d questions): %.1f ms\n", most, timeClick(largest));
     }
 
-    // The largest paper with the passage chooser of its first several-passage
-    // section open.
-    largest->OnClick(largest);
+    // The largest paper (current after the last round) with the passage chooser
+    // of its first several-passage section open.
     const QString chooserSection = js(exam, QStringLiteral(
         "(function(){var s=document.querySelector('select.combox'); return s ? s.id.substring('ComBox_Select_'.length) : '';})()")).toString();
     if (!chooserSection.isEmpty()) {

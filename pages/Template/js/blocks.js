@@ -392,6 +392,27 @@
     if (p.missing === null) p.waiting.push(fn);
     else fn(p.missing);
   }
+  // A passage box holds the passage as stored; passages stored with markup
+  // (paragraphs, bold titles, pictures) would show their tags there. Such a
+  // passage is shown rendered beside its box, which stays in place and hidden,
+  // holding the text the page reads back.
+  N.renderPassages = function () {
+    document.querySelectorAll('div[id^="div_Essays_"] > textarea').forEach(function (ta) {
+      const next = ta.nextElementSibling;
+      if (next && next.classList.contains('passage-view')) return;
+      if (!/<[a-z][^>]*>/i.test(ta.value)) return;
+      const view = document.createElement('div');
+      view.className = 'passage-view';
+      view.tabIndex = 0;
+      view.setAttribute('role', 'document');
+      view.setAttribute('aria-label', '短文');
+      view.innerHTML = ta.value;
+      ta.classList.add('has-view');
+      ta.tabIndex = -1;
+      ta.after(view);
+    });
+  };
+
   // Names read out for controls whose face is a picture or whose caption stands
   // beside them: number buttons by their number, type buttons by their type,
   // a passage chooser by its caption, a passage box as the passage.

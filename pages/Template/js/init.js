@@ -32,6 +32,7 @@
     V.onAreaChange(['div_CatagoryType_Content'], function () {
       N.reset();
       document.body.classList.remove('is-marked');
+      N.renderPassages();
       N.labelButtons();
     });
     V.onAreaChange(['div_CatagoryType'], function (id, el) {

@@ -29,7 +29,7 @@ void fillExamBank(TestProgram &program)
     program.exec(QStringLiteral("insert into CategoryType values (5,'词汇',3),(7,'阅读理解',1),(9,'填空',2)"));
     program.exec(QStringLiteral(
         "insert into CategoryDetail values (411,5,4105,'Vocabulary passage.','1'),(411,7,4101,'Passage A: the heart [~p1.jpg].','1'),"
-        "(411,7,4102,'Passage B: the lungs.','1'),(411,7,4103,'Passage C: the kidneys.','1'),(411,9,4104,'','3'),"
+        "(411,7,4102,'<p><b>Passage B</b>: the lungs.</p>','1'),(411,7,4103,'Passage C: the kidneys.','1'),(411,9,4104,'','3'),"
         "(412,5,4201,'Only passage.','1')"));
     const QString question = QStringLiteral(
         "insert into MedicalInfo (MedicalID, SubCategory, OrderIndex, QuestionText, AnswerCount, A, B, Answer, Prompt) "
@@ -293,6 +293,11 @@ void SimulationExamTest::chooserAndPassages_haveNamesAndTakeTheKeyboard()
              QStringLiteral("本章共有3篇短文，请选择"));
     QCOMPARE(text(QStringLiteral("document.querySelector('#div_Essays_7_4101 > textarea').getAttribute('aria-label')")), QStringLiteral("短文"));
     QCOMPARE(text(QStringLiteral("document.getElementById('btn_cata_9').getAttribute('aria-label')")), QStringLiteral("填空"));
+    // A passage stored with markup or a picture is read rendered, not as tags.
+    QCOMPARE(text(QStringLiteral("document.querySelector('#div_Essays_7_4102 .passage-view b').textContent")), QStringLiteral("Passage B"));
+    QCOMPARE(text(QStringLiteral("document.querySelector('#div_Essays_7_4102 .passage-view').getAttribute('aria-label')")), QStringLiteral("短文"));
+    QVERIFY(js(view(), QStringLiteral("!!document.querySelector('#div_Essays_7_4101 .passage-view img')")).toBool()); // its picture
+    QVERIFY(!js(view(), QStringLiteral("!!document.querySelector('#div_Essays_7_4103 .passage-view')")).toBool()); // plain text stays in its box
     // The chooser takes focus and changes the passage from the keyboard.
     js(view(), QStringLiteral("document.getElementById('ComBox_Select_7').focus()"));
     QCOMPARE(text(QStringLiteral("document.activeElement.id")), QStringLiteral("ComBox_Select_7"));
