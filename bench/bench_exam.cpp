@@ -6,7 +6,9 @@
 // Prints the time from a paper click to its page shown, for the largest demo
 // paper and for a generated paper of 100 questions in 5 sections (the last
 // section of four passages). Screenshots are taken from the screen, so that the
-// open passage chooser and the score window are in the picture.
+// open passage chooser and the score window are in the picture: main-exam-chooser,
+// main-exam-marked (with the score window), main-exam-marked-page,
+// main-exam-large-font and main-lecture, at a window of 1024x700.
 #include "core/AppSettings.h"
 #include "core/GlobaUnit.h"
 #include "GuiTestSupport.h"
@@ -204,6 +206,17 @@ int main(int argc, char *argv[])
     poll.stop();
     settle(300);
     shoot(main, shots, QStringLiteral("main-exam-marked-page.png"));
+
+    // The passage section again at the largest font size: nothing may be cut off.
+    if (!chooserSection.isEmpty()) {
+        exam->findChild<QPushButton *>(QStringLiteral("bbtnShowMark"))->click(); // clear the marking
+        js(exam, QStringLiteral("ChangeCatagoryDiv('%1')").arg(chooserSection));
+        for (int i = 0; i < 6; ++i)
+            exam->findChild<QPushButton *>(QStringLiteral("bbtnFontsizeBig"))->click();
+        shoot(main, shots, QStringLiteral("main-exam-large-font.png"));
+        for (int i = 0; i < 6; ++i)
+            exam->findChild<QPushButton *>(QStringLiteral("bbtnFontSizeSmall"))->click();
+    }
 
     // The lecture module on its first lesson.
     main->menuButton(1)->click();
