@@ -254,6 +254,12 @@ void TeacherLectureTest::lectureTabs_takeTheKeyboard()
     QTest::keyClick(target, Qt::Key_Return);
     QVERIFY(waitFor([this] { return text(QStringLiteral("document.body.dataset.tab")) == QLatin1String("Words"); }, 5000));
     QVERIFY(js(view(), QStringLiteral("document.getElementById('div_Words').offsetParent !== null")).toBool());
+    // The text area shown is a panel of its own that takes the keyboard, named by its tab.
+    QCOMPARE(text(QStringLiteral("document.getElementById('pane_words').tabIndex")), QStringLiteral("0"));
+    QCOMPARE(text(QStringLiteral("document.getElementById('pane_words').getAttribute('aria-labelledby')")), QStringLiteral("Words"));
+    js(view(), QStringLiteral("document.getElementById('btn_cata_2').focus()"));
+    QTest::keyClick(target, Qt::Key_Tab);
+    QVERIFY(waitFor([this] { return text(QStringLiteral("document.activeElement.id")) == QLatin1String("pane_words"); }, 5000));
 }
 
 QTEST_MAIN(TeacherLectureTest)
