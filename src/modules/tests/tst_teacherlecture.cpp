@@ -203,6 +203,14 @@ void TeacherLectureTest::emptyTexts_stillWriteTheirLineBreak()
 
 void TeacherLectureTest::answeringAndMarking_recordsHistory()
 {
+    // Showing the answers works on the lecture page as on every question page.
+    const QString answerShown = QStringLiteral("getComputedStyle(document.getElementById('Question_Ans_1_210102')).display != 'none'");
+    QVERIFY(!js(view(), answerShown).toBool());
+    frame()->findChild<QCheckBox *>(QStringLiteral("chkbShowAnswer"))->setChecked(true);
+    QVERIFY(waitFor([&] { return js(view(), answerShown).toBool(); }, 5000));
+    frame()->findChild<QCheckBox *>(QStringLiteral("chkbShowAnswer"))->setChecked(false);
+    QVERIFY(waitFor([&] { return !js(view(), answerShown).toBool(); }, 5000));
+
     click(QStringLiteral("Question_Radio_1_210102_A")); // right
     click(QStringLiteral("Question_Radio_1_210101_A")); // wrong
     MessageWindowWatcher watcher;
@@ -214,8 +222,7 @@ void TeacherLectureTest::answeringAndMarking_recordsHistory()
     QCOMPARE(history(210101), QStringLiteral("0 1 2"));
     QCOMPARE(history(210201), QStringLiteral("0 0 0"));
 
-    // Show answers and the font size keep working on the lecture page.
-    frame()->findChild<QCheckBox *>(QStringLiteral("chkbShowAnswer"))->setChecked(false);
+    // The font size keeps working on the lecture page.
     const QString before = text(QStringLiteral("getComputedStyle(document.getElementById('Question_1_210102')).fontSize"));
     frame()->findChild<QPushButton *>(QStringLiteral("bbtnFontsizeBig"))->click();
     QVERIFY(waitFor([&] { return text(QStringLiteral("getComputedStyle(document.getElementById('Question_1_210102')).fontSize")) != before; }, 5000));
@@ -257,7 +264,8 @@ void TeacherLectureTest::lectureTabs_takeTheKeyboard()
     // The text area shown is a panel of its own that takes the keyboard, named by its tab.
     QCOMPARE(text(QStringLiteral("document.getElementById('pane_words').tabIndex")), QStringLiteral("0"));
     QCOMPARE(text(QStringLiteral("document.getElementById('pane_words').getAttribute('aria-labelledby')")), QStringLiteral("Words"));
-    js(view(), QStringLiteral("document.getElementById('btn_cata_2').focus()"));
+    // From the last tab the next stop is the text shown (the type bar belongs to the exercises).
+    js(view(), QStringLiteral("document.getElementById('Question').focus()"));
     QTest::keyClick(target, Qt::Key_Tab);
     QVERIFY(waitFor([this] { return text(QStringLiteral("document.activeElement.id")) == QLatin1String("pane_words"); }, 5000));
 }
