@@ -11,14 +11,16 @@ namespace {
 
 const QString FullHeight = QStringLiteral("100%");
 
-// The markup of one section and whether its last set has a passage.
+// The markup of one section, whether its last set has a passage, and the
+// section's key once for every set without a passage, each followed by ",".
 struct SectionMarkup
 {
     QString block;
     bool lastHasPassage = false;
+    QString withoutPassage;
 };
 
-SectionMarkup BuildSection(const Bank::ExamSection &section, QString &hidden)
+SectionMarkup BuildSection(const Bank::ExamSection &section)
 {
     using namespace Fragments;
     const QString &t = section.key;
@@ -39,7 +41,7 @@ SectionMarkup BuildSection(const Bank::ExamSection &section, QString &hidden)
         ids = built.ids;
         out.lastHasPassage = !set.essay.isEmpty();
         if (set.essay.isEmpty())
-            hidden += t + QLatin1Char(',');
+            out.withoutPassage += t + QLatin1Char(',');
         if (severalPassages) {
             const QString id2 = t + QLatin1Char('_') + sub;
             const QString tsc = tt + QLatin1Char('_') + sub;
@@ -79,8 +81,9 @@ PageSteps ExamPage(const QList<Bank::ExamSection> &sections)
         texts += section.typeText + QLatin1Char(',');
         if (firstKey.isEmpty())
             firstKey = section.key;
-        const SectionMarkup built = BuildSection(section, hidden);
+        const SectionMarkup built = BuildSection(section);
         content += built.block;
+        hidden += built.withoutPassage;
         typeBar += BuildCategoryTypeButton(section.key, built.lastHasPassage ? QStringLiteral("1") : QStringLiteral("0"));
     }
     typeBar = BuildCategoryList(keys, texts) + typeBar;
