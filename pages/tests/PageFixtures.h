@@ -6,6 +6,8 @@
 #include <QVariant>
 
 #include "core/bank/BankRows.h"
+#include "shell/markup/ExamPage.h"
+#include "shell/markup/LecturePage.h"
 #include "shell/markup/QuestionPages.h"
 
 class HtmlView;
@@ -19,12 +21,7 @@ using Question = Bank::Question;
 using QuestionSet = Bank::QuestionSet;
 
 // Exam section: one CategoryTypeID with its sub-category rows.
-struct Section
-{
-    QString key;
-    QString typeText;
-    QList<QuestionSet> sets; // key/typeText of the sets are ignored
-};
+using Section = Bank::ExamSection;
 
 struct Word
 {
@@ -38,13 +35,16 @@ using Steps = Markup::PageSteps;
 
 // Pages of the modules.
 inline Steps chapterPage(const QList<QuestionSet> &sets) { return Markup::ChapterPage(sets); }
-Steps lecturePage(const QString &essay, const QString &words, const QString &notes, const QString &trans,
-                  const QList<QuestionSet> &sets);
+inline Steps lecturePage(const QString &essay, const QString &words, const QString &notes, const QString &trans,
+                         const QList<QuestionSet> &sets)
+{
+    return Markup::LecturePage(Bank::LessonTexts{essay, words, notes, trans}, sets);
+}
 inline Steps reviewPage(const QString &tag, const QString &caption, const QList<QuestionSet> &rows)
 {
     return Markup::ReviewPage(tag, caption, rows);
 }
-Steps examPage(const QList<Section> &sections);
+inline Steps examPage(const QList<Section> &sections) { return Markup::ExamPage(sections); }
 Steps wordPage(int group, const QString &letter, const QList<Word> &words);
 
 // Loads a template page from the source tree into the view and waits for it.

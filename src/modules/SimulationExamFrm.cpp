@@ -1,6 +1,38 @@
 #include "modules/SimulationExamFrm.h"
 
+#include "core/GlobaUnit.h"
+#include "core/MainDm.h"
+#include "core/VellumError.h"
+#include "core/bank/ExamReads.h"
+#include "shell/markup/ExamPage.h"
+#include "shell/page/QuestionPage.h"
+#include "shell/widgets/GroupBar.h"
+
 TfrmSimulationExam::TfrmSimulationExam(QWidget *parent) : TfrmBaseTab(parent)
 {
     setObjectName(QStringLiteral("frmSimulationExam"));
+}
+
+bool TfrmSimulationExam::CanChangeItem(BarItem *item)
+{
+    return TfrmBaseTab::CanChangeItem(item) && AskBeforeLosingAnswers(QStringLiteral("切换章节清除当前的答题，是否继续？"));
+}
+
+void TfrmSimulationExam::ShowCurrentItem()
+{
+    TfrmBaseTab::ShowCurrentItem();
+    if (!CurrentItem)
+        return;
+
+    std::optional<QList<Bank::ExamSection>> sections;
+    try {
+        // Each sub-category enters the practice history before its questions are read.
+        sections = Bank::ExamPaper(*dmMain, CurrentItem->Tag, [this](const QString &sub) { AddHistoryRows(sub); });
+    } catch (const VellumError &error) {
+        MsgBox(error.message());
+        return;
+    }
+    if (!sections)
+        return;
+    page().write(Markup::ExamPage(*sections));
 }

@@ -9,4 +9,7 @@ class TfrmSimulationExam : public TfrmBaseTab
 
 public:
     explicit TfrmSimulationExam(QWidget *parent = nullptr);
+
+    bool CanChangeItem(BarItem *item) override;
+    void ShowCurrentItem() override;
 };

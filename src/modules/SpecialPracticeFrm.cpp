@@ -21,19 +21,7 @@ bool TfrmSpecialPractice::isReviewItem(const BarItem *item) const
 
 bool TfrmSpecialPractice::CanChangeItem(BarItem *item)
 {
-    if (!TfrmBaseTab::CanChangeItem(item))
-        return false;
-    bool answered = false;
-    try {
-        answered = page().isAnswered();
-    } catch (const VellumError &error) {
-        // A page that cannot say whether it holds answers has nothing to lose.
-        TryWriteLog(error.message());
-        return true;
-    }
-    if (answered)
-        return AskYesNo(QStringLiteral("切换章节清除当前的答题，是否继续？"));
-    return true;
+    return TfrmBaseTab::CanChangeItem(item) && AskBeforeLosingAnswers(QStringLiteral("切换章节清除当前的答题，是否继续？"));
 }
 
 void TfrmSpecialPractice::ShowCurrentItem()

@@ -9,4 +9,7 @@ class TfrmTeacher_Lecture : public TfrmBaseTab
 
 public:
     explicit TfrmTeacher_Lecture(QWidget *parent = nullptr);
+
+    bool CanChangeItem(BarItem *item) override;
+    void ShowCurrentItem() override;
 };

@@ -299,6 +299,19 @@ bool TfrmBaseTab::CanChangeItem(BarItem *)
     return true;
 }
 
+bool TfrmBaseTab::AskBeforeLosingAnswers(const QString &question)
+{
+    bool answered = false;
+    try {
+        answered = page().isAnswered();
+    } catch (const VellumError &error) {
+        // A page that cannot say whether it holds answers has nothing to lose.
+        TryWriteLog(error.message());
+        return true;
+    }
+    return !answered || AskYesNo(question);
+}
+
 void TfrmBaseTab::ShowCurrentItem()
 {
     if (!CurrentItem)

@@ -84,6 +84,10 @@ public:
     GroupBar *groupBar() const { return grbrLeft; }
 
 protected:
+    // While the page holds answers, asks the learner whether to discard them;
+    // true when there is nothing to lose or the learner agrees.
+    bool AskBeforeLosingAnswers(const QString &question);
+
     // Handlers of the frame's controls.
     void chkbShowAnswerClick();
     virtual void bbtnShowMarkClick();

@@ -392,7 +392,49 @@
     if (p.missing === null) p.waiting.push(fn);
     else fn(p.missing);
   }
+  // A passage box holds the passage as stored; passages stored with markup
+  // (paragraphs, bold titles, pictures) would show their tags there. Such a
+  // passage is shown rendered beside its box, which stays in place and hidden,
+  // holding the text the page reads back.
+  N.renderPassages = function () {
+    document.querySelectorAll('div[id^="div_Essays_"] > textarea').forEach(function (ta) {
+      const next = ta.nextElementSibling;
+      if (next && next.classList.contains('passage-view')) return;
+      if (!/<[a-z][^>]*>/i.test(ta.value)) return;
+      const view = document.createElement('div');
+      view.className = 'passage-view';
+      view.tabIndex = 0;
+      view.setAttribute('role', 'document');
+      view.setAttribute('aria-label', '短文');
+      view.innerHTML = ta.value;
+      ta.classList.add('has-view');
+      ta.tabIndex = -1;
+      ta.after(view);
+    });
+  };
+
+  // Names read out for controls whose face is a picture or whose caption stands
+  // beside them: number buttons by their number, type buttons by their type,
+  // a passage chooser by its caption, a passage box as the passage.
+  N.nameControls = function () {
+    document.querySelectorAll('input.quesno').forEach(function (el) {
+      const n = /W_(\d+)\.jpg/i.exec(pictureOf(el) || '');
+      if (n) el.setAttribute('aria-label', '第' + n[1] + '题');
+    });
+    document.querySelectorAll('input.catatype[id^="btn_cata_"]').forEach(function (el) {
+      const key = el.id.substring('btn_cata_'.length);
+      el.setAttribute('aria-label', V.typeTextOf(key) || key);
+    });
+    document.querySelectorAll('select.combox').forEach(function (el) {
+      const caption = el.previousElementSibling;
+      if (caption && caption.textContent) el.setAttribute('aria-label', caption.textContent.trim());
+    });
+    document.querySelectorAll('div[id^="div_Essays_"] > textarea').forEach(function (el) {
+      el.setAttribute('aria-label', '短文');
+    });
+  };
   N.labelButtons = function () {
+    N.nameControls();
     document.querySelectorAll('input.quesno, input.catatype').forEach(function (el) {
       const url = pictureOf(el);
       if (!url) return;

@@ -14,9 +14,20 @@
     return t === 'INPUT' && el.type === 'text' || t === 'TEXTAREA' || t === 'SELECT' || el.isContentEditable;
   }
 
+  // The text areas scroll on their own: the keyboard reaches each as a panel
+  // named by its tab, so arrow and page keys scroll what the tab shows.
+  const PANELS = { pane_essay: 'Essay', pane_words: 'Words', pane_notes: 'Notes', pane_trans: 'Trans', pane_questions: 'Question' };
+
   function start() {
     document.querySelectorAll('#tabbar [role="tab"]').forEach(function (tab) {
       tab.addEventListener('click', V.guard('tab', function () { L.selectTab(tab.id); }));
+    });
+    Object.keys(PANELS).forEach(function (id) {
+      const pane = V.byId(id);
+      if (!pane) return;
+      pane.tabIndex = 0;
+      pane.setAttribute('role', 'tabpanel');
+      pane.setAttribute('aria-labelledby', PANELS[id]);
     });
 
     // Arrow keys move between questions (or words) unless the learner is typing.
@@ -32,6 +43,7 @@
     V.onAreaChange(['div_CatagoryType_Content'], function () {
       N.reset();
       document.body.classList.remove('is-marked');
+      N.renderPassages();
       N.labelButtons();
     });
     V.onAreaChange(['div_CatagoryType'], function (id, el) {

@@ -31,6 +31,24 @@ struct QuestionSet
     QList<Question> questions;
 };
 
+// One section of an exam paper: a category type with its sets (sub-categories),
+// one set per passage.
+struct ExamSection
+{
+    QString key;      // CategoryTypeID
+    QString typeText; // CategoryTypeText
+    QList<QuestionSet> sets;
+};
+
+// The lecture texts of a lesson (a row of ClassHead).
+struct LessonTexts
+{
+    QString essay; // Essay: the passage
+    QString words; // Words: its vocabulary
+    QString notes; // Notes
+    QString trans; // Trans: the translation
+};
+
 // A category type that holds questions last answered wrongly.
 struct ReviewType
 {

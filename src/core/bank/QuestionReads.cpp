@@ -8,6 +8,7 @@ namespace Bank {
 namespace {
 
 const QString QuestionsQuery = QStringLiteral("select * from MedicalInfo where SubCategory=? order by MedicalID");
+const QString QuestionsByOrderQuery = QStringLiteral("select * from MedicalInfo where SubCategory=? order by OrderIndex");
 const QString WrongQuestionsQuery = QStringLiteral(
     "select * from MedicalInfo where SubCategory=? and MedicalID in (select MedicalID From MedicalOPHistory B Where "
     "B.SubCategory=? and Ext2 In (2)) order by MedicalID");
@@ -31,7 +32,9 @@ QVariant subValue(const QString &sub)
     return ok ? QVariant(value) : QVariant(sub);
 }
 
-QuestionSet readSet(const TSQLiteTable &row, const QString &typeTextColumn)
+} // namespace
+
+QuestionSet ReadSet(const TSQLiteTable &row, const QString &typeTextColumn)
 {
     QuestionSet set;
     set.key = GetFieldStr(row, QStringLiteral("CategoryTypeID"));
@@ -41,8 +44,6 @@ QuestionSet readSet(const TSQLiteTable &row, const QString &typeTextColumn)
     set.essay = GetFieldStr(row, QStringLiteral("InstanceDesc"));
     return set;
 }
-
-} // namespace
 
 Question ReadQuestion(const TSQLiteTable &row, const QString &type)
 {
@@ -60,10 +61,10 @@ Question ReadQuestion(const TSQLiteTable &row, const QString &type)
     return q;
 }
 
-std::optional<QList<Question>> QuestionsOf(TdmMain &dm, const QString &sub, const QString &type, bool onlyWrong)
+namespace {
+
+std::optional<QList<Question>> readQuestions(const std::unique_ptr<TSQLiteTable> &rows, const QString &type)
 {
-    const QVariant value = subValue(sub);
-    const auto rows = onlyWrong ? dm.OpenSQL(WrongQuestionsQuery, {value, value}) : dm.OpenSQL(QuestionsQuery, {value});
     if (!rows)
         return std::nullopt;
     QList<Question> questions;
@@ -73,15 +74,37 @@ std::optional<QList<Question>> QuestionsOf(TdmMain &dm, const QString &sub, cons
     return questions;
 }
 
+} // namespace
+
+std::optional<QList<Question>> QuestionsOf(TdmMain &dm, const QString &sub, const QString &type, bool onlyWrong)
+{
+    const QVariant value = subValue(sub);
+    return readQuestions(onlyWrong ? dm.OpenSQL(WrongQuestionsQuery, {value, value}) : dm.OpenSQL(QuestionsQuery, {value}), type);
+}
+
+std::optional<QList<Question>> QuestionsInOrder(TdmMain &dm, const QString &sub, const QString &type, QuestionOrder order)
+{
+    if (order == QuestionOrder::ByMedicalId)
+        return QuestionsOf(dm, sub, type);
+    return readQuestions(dm.OpenSQL(QuestionsByOrderQuery, {subValue(sub)}), type);
+}
+
 std::optional<QList<QuestionSet>> ChapterSets(TdmMain &dm, qint64 categoryId)
+{
+    return CategorySets(dm, categoryId, QuestionOrder::ByMedicalId);
+}
+
+std::optional<QList<QuestionSet>> CategorySets(TdmMain &dm, qint64 categoryId, QuestionOrder order, const BeforeQuestions &before)
 {
     const auto rows = dm.OpenSQL(ChapterQuery, {categoryId});
     if (!rows)
         return std::nullopt;
     QList<QuestionSet> sets;
     for (; !rows->eof(); rows->next()) {
-        QuestionSet set = readSet(*rows, QStringLiteral("CategoryTypeText"));
-        auto questions = QuestionsOf(dm, set.sub, set.type);
+        QuestionSet set = ReadSet(*rows, QStringLiteral("CategoryTypeText"));
+        if (before)
+            before(set.sub);
+        auto questions = QuestionsInOrder(dm, set.sub, set.type, order);
         if (!questions)
             return std::nullopt;
         set.questions = std::move(*questions);
@@ -109,7 +132,7 @@ std::optional<QList<QuestionSet>> ReviewSets(TdmMain &dm, qint64 categoryTypeId)
         return std::nullopt;
     QList<QuestionSet> sets;
     for (; !rows->eof(); rows->next()) {
-        QuestionSet set = readSet(*rows, QString());
+        QuestionSet set = ReadSet(*rows, QString());
         // A passage's questions are shown whole; elsewhere only the wrong ones.
         auto questions = QuestionsOf(dm, set.sub, set.type, set.essay.isEmpty());
         if (!questions)

@@ -2,6 +2,7 @@
 
 #include "core/bank/BankRows.h"
 
+#include <functional>
 #include <optional>
 
 class TdmMain;
@@ -12,6 +13,17 @@ class TSQLiteTable;
 // the field readers cannot take raises VellumError to the caller.
 namespace Bank {
 
+// The order of the questions within a sub-category.
+enum class QuestionOrder { ByMedicalId, ByOrderIndex };
+
+// Called with a sub-category just before its questions are read, so that the
+// caller can record it first.
+using BeforeQuestions = std::function<void(const QString &sub)>;
+
+// One set from the current row of a CategoryDetail query, without questions;
+// `typeTextColumn` names the column of the type text (none when empty).
+QuestionSet ReadSet(const TSQLiteTable &row, const QString &typeTextColumn);
+
 // One question from the current row of a MedicalInfo query; the options are
 // read for the choice types only, as many as AnswerCount (columns A, B, ...).
 Question ReadQuestion(const TSQLiteTable &row, const QString &type);
@@ -20,9 +32,17 @@ Question ReadQuestion(const TSQLiteTable &row, const QString &type);
 // whose last marking was wrong.
 std::optional<QList<Question>> QuestionsOf(TdmMain &dm, const QString &sub, const QString &type, bool onlyWrong = false);
 
+// The questions of a sub-category in the given order.
+std::optional<QList<Question>> QuestionsInOrder(TdmMain &dm, const QString &sub, const QString &type, QuestionOrder order);
+
 // The question sets of a chapter (CategoryDetail rows of the category), each
 // with its questions.
 std::optional<QList<QuestionSet>> ChapterSets(TdmMain &dm, qint64 categoryId);
+
+// The same sets with their questions in the given order; `before` (when set) is
+// called for each set before its questions are read.
+std::optional<QList<QuestionSet>> CategorySets(TdmMain &dm, qint64 categoryId, QuestionOrder order,
+                                               const BeforeQuestions &before = {});
 
 // The category types that hold questions last answered wrongly.
 std::optional<QList<ReviewType>> ReviewTypes(TdmMain &dm);

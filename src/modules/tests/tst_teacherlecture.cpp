@@ -1,0 +1,274 @@
+#include "core/GlobaUnit.h"
+#include "GuiTestSupport.h"
+#include "core/gui/HtmlBridge.h"
+#include "core/gui/HtmlView.h"
+#include "core/MainDm.h"
+#include "modules/TeacherLectureFrm.h"
+#include "shell/MainFrm.h"
+#include "shell/ProgramSession.h"
+#include "shell/widgets/GroupBar.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+using GuiTest::js;
+using GuiTest::MessageWindowWatcher;
+using GuiTest::TestProgram;
+using GuiTest::waitFor;
+
+namespace {
+
+// The lecture module alone: lesson 211 with texts and two exercise sets whose
+// questions' OrderIndex runs against their ids; lesson 212 without lecture
+// texts; lesson 213 with two text rows, the first with empty or missing
+// vocabulary, notes and translation, and no exercises.
+void fillLectureBank(TestProgram &program)
+{
+    program.exec(QStringLiteral("insert into ParamConfig values (1,5,'课程讲解','ITEM'),(2,12,'','images/LeftMenu/Item_')"));
+    program.exec(QStringLiteral("insert into CategoryInfo values (2,0,'2','课程讲解',''),(21,2,'1','第一单元',''),"
+                                "(211,21,'1','第一课',''),(212,21,'2','第二课',''),(213,21,'3','第三课','')"));
+    program.exec(QStringLiteral("insert into CategoryType values (1,'单项选择',1),(2,'填空',2)"));
+    program.exec(QStringLiteral("insert into ClassHead values (211,'The heart [~p1.jpg] pumps blood.','heart  n. 心脏','Note: pump','心脏泵血。'),"
+                                "(213,'Lesson three.','',NULL,''),(213,'Second row.','words','notes','trans')"));
+    program.exec(QStringLiteral("insert into CategoryDetail values (211,1,2101,'','0'),(211,2,2102,'','3'),(212,1,2201,'','0')"));
+    const QString question = QStringLiteral(
+        "insert into MedicalInfo (MedicalID, SubCategory, OrderIndex, QuestionText, AnswerCount, A, B, Answer, Prompt) "
+        "values (?,?,?,?,?,?,?,?,?)");
+    const QVariantList rows[] = {
+        {210101, 2101, 2, QStringLiteral("Which organ breathes?"), 2, QStringLiteral("heart"), QStringLiteral("lung"), QStringLiteral("B"), QString()},
+        {210102, 2101, 1, QStringLiteral("Which organ pumps?"), 2, QStringLiteral("heart"), QStringLiteral("lung"), QStringLiteral("A"), QString()},
+        {210201, 2102, 1, QStringLiteral("The ___ pumps blood."), 0, QVariant(), QVariant(), QStringLiteral("heart"), QString()},
+        {220101, 2201, 1, QStringLiteral("Not shown."), 2, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("A"), QString()},
+    };
+    for (const QVariantList &row : rows)
+        program.exec(question, row);
+}
+
+QString history(qint64 medicalId)
+{
+    const auto rows = dmMain->OpenSQL(
+        QStringLiteral("select YD, CD, Ext2 from MedicalOPHistory where MedicalID=%1").arg(medicalId));
+    if (!rows || rows->eof())
+        return QStringLiteral("none");
+    return QStringLiteral("%1 %2 %3")
+        .arg(GetFieldInt(*rows, QStringLiteral("YD")))
+        .arg(GetFieldInt(*rows, QStringLiteral("CD")))
+        .arg(GetFieldInt(*rows, QStringLiteral("Ext2")));
+}
+
+} // namespace
+
+class TeacherLectureTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+
+private slots:
+    void init();
+    void cleanup();
+
+    void lesson_writesItsTextsThenItsExercisesInOrder();
+    void lesson_numbersByOrderIndexAndRestartsPerSet();
+    void lessonWithoutTexts_leavesThePageAsItWas();
+    void emptyTexts_stillWriteTheirLineBreak();
+    void answeringAndMarking_recordsHistory();
+    void switchingWithAnswers_asksFirst();
+    void lectureTabs_takeTheKeyboard();
+
+private:
+    HtmlView *view() const { return frame()->view(); }
+    TfrmTeacher_Lecture *frame() const { return m_session->mainWindow()->LectureFrame; }
+    BarGroup *lessons() const { return frame()->groupBar()->groups().at(0); }
+    QString text(const QString &expression) const { return js(view(), expression).toString(); }
+    bool pageHas(const QString &id) const { return js(view(), QStringLiteral("!!document.getElementById('%1')").arg(id)).toBool(); }
+    void click(const QString &id) const;
+    // Opens the lesson, recording every write and call as "kind target value".
+    QStringList openRecorded(int row);
+
+    std::unique_ptr<TestProgram> m_program;
+    std::unique_ptr<ProgramSession> m_session;
+    std::unique_ptr<RecordingPrompter> m_prompter;
+};
+
+void TeacherLectureTest::init()
+{
+    m_program = std::make_unique<TestProgram>();
+    fillLectureBank(*m_program);
+    m_prompter = std::make_unique<RecordingPrompter>();
+    m_session = m_program->start();
+    QVERIFY(frame());
+    QVERIFY(waitFor([this] { return view()->readyState() == HtmlView::Complete; }));
+    QVERIFY(waitFor([this] { return pageHas(QStringLiteral("Div_Question_1_210101")); }));
+}
+
+void TeacherLectureTest::cleanup()
+{
+    WBSetObserver({});
+    m_session.reset();
+    m_prompter.reset();
+    m_program.reset();
+}
+
+void TeacherLectureTest::click(const QString &id) const
+{
+    QVERIFY2(js(view(), QStringLiteral("(function(){var e=document.getElementById('%1'); if(!e) return false; e.click(); return true;})()").arg(id))
+                 .toBool(),
+             qPrintable(id));
+}
+
+QStringList TeacherLectureTest::openRecorded(int row)
+{
+    QStringList seen;
+    WBSetObserver([&seen](const QString &kind, const QString &target, const QVariant &value) {
+        seen << kind + QLatin1Char(' ') + target + QLatin1Char(' ') + value.toString();
+    });
+    m_prompter->answers = {true};
+    BarItem *item = lessons()->item(row);
+    item->OnClick(item);
+    WBSetObserver({});
+    return seen;
+}
+
+void TeacherLectureTest::lesson_writesItsTextsThenItsExercisesInOrder()
+{
+    openRecorded(2);
+    const QStringList seen = openRecorded(0);
+    QVERIFY2(seen.size() >= 12, qPrintable(seen.join(QLatin1Char('\n'))));
+    QVERIFY2(seen.at(0).startsWith(QStringLiteral("InnerText div_Essay The heart <img src=")), qPrintable(seen.at(0)));
+    QVERIFY(seen.at(0).endsWith(QStringLiteral("p1.jpg\"> pumps blood.")));
+    QCOMPARE(seen.at(1), QStringLiteral("InnerText div_Words \r\nheart  n. 心脏"));
+    QCOMPARE(seen.at(2), QStringLiteral("InnerText div_Notes \r\nNote: pump"));
+    QCOMPARE(seen.at(3), QStringLiteral("InnerText div_Trans \r\n心脏泵血。"));
+    QCOMPARE(seen.at(4), QStringLiteral("Script CallButtomClickByID(\"Question\") "));
+    QVERIFY(seen.at(5).startsWith(QStringLiteral("InnerHtml div_CatagoryType <input name=\"btn_cata_1\"")));
+    // Every type wants its number buttons.
+    QVERIFY(seen.at(5).contains(QStringLiteral("<input id=\"NeedShowButtons_1\" type=\"hidden\" value=\"1\"/>")));
+    QVERIFY(seen.at(5).contains(QStringLiteral("<input id=\"NeedShowButtons_2\" type=\"hidden\" value=\"1\"/>")));
+    QVERIFY(seen.at(6).startsWith(QStringLiteral("InnerHtml div_CatagoryType_Content <br/><input id=\"div_CatagoryIDs\" type=\"hidden\" value=\"1,2\"/>")));
+    QVERIFY(seen.at(7).startsWith(QStringLiteral("InnerHtml div_CatagoryType_btns <div id=\"btns_Catagory_1\"")));
+    QCOMPARE(seen.mid(8), (QStringList{QStringLiteral("Var CurCataID "), QStringLiteral("Var IsAnswered 0"), QStringLiteral("Var IsMarked 0"),
+                                       QStringLiteral("Script ChangeCatagoryDiv(\"1\") ")}));
+    // The type bar is never hidden, and the lecture tabs are offered.
+    QVERIFY(js(view(), QStringLiteral("getComputedStyle(document.getElementById('div_CatagoryType')).display != 'none'")).toBool());
+    QVERIFY(js(view(), QStringLiteral("document.getElementById('Words').offsetParent !== null")).toBool());
+    QCOMPARE(text(QStringLiteral("document.body.dataset.tab")), QStringLiteral("Question"));
+}
+
+void TeacherLectureTest::lesson_numbersByOrderIndexAndRestartsPerSet()
+{
+    QCOMPARE(text(QStringLiteral("document.getElementById('Question_Numbers_1').value")), QStringLiteral("210102,210101"));
+    QVERIFY(text(QStringLiteral("document.getElementById('Question_1_210102').textContent")).startsWith(QStringLiteral("1.Which organ pumps")));
+    QVERIFY(text(QStringLiteral("document.getElementById('Question_1_210101').textContent")).startsWith(QStringLiteral("2.")));
+    QVERIFY(text(QStringLiteral("document.getElementById('Question_2_210201').textContent")).startsWith(QStringLiteral("1.")));
+    QCOMPARE(text(QStringLiteral("document.getElementById('Question_SubCategoryID_2').value")), QStringLiteral("2102"));
+    // Opening the lesson recorded its sets.
+    QCOMPARE(history(210101), QStringLiteral("0 0 0"));
+    QCOMPARE(history(210201), QStringLiteral("0 0 0"));
+}
+
+void TeacherLectureTest::lessonWithoutTexts_leavesThePageAsItWas()
+{
+    const QStringList seen = openRecorded(1);
+    QCOMPARE(frame()->CurrentItem, lessons()->item(1));
+    QCOMPARE(frame()->findChild<QLabel *>(QStringLiteral("panlTopTitle"))->text(), QStringLiteral("第二课"));
+    for (const QString &line : seen)
+        QVERIFY2(!line.startsWith(QLatin1String("InnerHtml")) && !line.startsWith(QLatin1String("InnerText")), qPrintable(line));
+    QVERIFY(text(QStringLiteral("document.getElementById('div_Essay').textContent")).startsWith(QStringLiteral("The heart")));
+    QVERIFY(pageHas(QStringLiteral("Div_Question_1_210101")));
+    QVERIFY(!pageHas(QStringLiteral("Div_Question_1_220101")));
+    QCOMPARE(history(220101), QStringLiteral("none")); // its exercises were never read
+}
+
+void TeacherLectureTest::emptyTexts_stillWriteTheirLineBreak()
+{
+    const QStringList seen = openRecorded(2);
+    QVERIFY2(seen.size() == 12, qPrintable(seen.join(QLatin1Char('\n'))));
+    QCOMPARE(seen.at(0), QStringLiteral("InnerText div_Essay Lesson three.")); // the first row only
+    QCOMPARE(seen.at(1), QStringLiteral("InnerText div_Words \r\n"));
+    QCOMPARE(seen.at(2), QStringLiteral("InnerText div_Notes \r\n"));
+    QCOMPARE(seen.at(3), QStringLiteral("InnerText div_Trans \r\n"));
+    QCOMPARE(seen.at(5), QStringLiteral("InnerHtml div_CatagoryType "));
+    QCOMPARE(seen.at(6), QStringLiteral("InnerHtml div_CatagoryType_Content <br/><input id=\"div_CatagoryIDs\" type=\"hidden\" value=\"\"/>"
+                                        "<input id=\"div_CatagoryTexts\" type=\"hidden\" value=\"\"/>"));
+    QCOMPARE(seen.at(7), QStringLiteral("InnerHtml div_CatagoryType_btns "));
+    QCOMPARE(seen.at(11), QStringLiteral("Script ChangeCatagoryDiv(\"\") "));
+    for (const QString &id : {QStringLiteral("div_Words"), QStringLiteral("div_Notes"), QStringLiteral("div_Trans")})
+        QCOMPARE(text(QStringLiteral("document.getElementById('%1').innerHTML").arg(id)), QStringLiteral("<br>"));
+    QCOMPARE(text(QStringLiteral("document.getElementById('div_Essay').textContent")), QStringLiteral("Lesson three."));
+}
+
+void TeacherLectureTest::answeringAndMarking_recordsHistory()
+{
+    // Showing the answers works on the lecture page as on every question page.
+    const QString answerShown = QStringLiteral("getComputedStyle(document.getElementById('Question_Ans_1_210102')).display != 'none'");
+    QVERIFY(!js(view(), answerShown).toBool());
+    frame()->findChild<QCheckBox *>(QStringLiteral("chkbShowAnswer"))->setChecked(true);
+    QVERIFY(waitFor([&] { return js(view(), answerShown).toBool(); }, 5000));
+    frame()->findChild<QCheckBox *>(QStringLiteral("chkbShowAnswer"))->setChecked(false);
+    QVERIFY(waitFor([&] { return !js(view(), answerShown).toBool(); }, 5000));
+
+    click(QStringLiteral("Question_Radio_1_210102_A")); // right
+    click(QStringLiteral("Question_Radio_1_210101_A")); // wrong
+    MessageWindowWatcher watcher;
+    frame()->findChild<QPushButton *>(QStringLiteral("bbtnShowMark"))->click();
+    QVERIFY(!watcher.seen.isEmpty());
+    const QString score = watcher.seen.last().html;
+    QVERIFY2(score.contains(QStringLiteral("<td>单项选择</td>    <td>2</td>    <td>1</td>")), qPrintable(score));
+    QCOMPARE(history(210102), QStringLiteral("1 0 1"));
+    QCOMPARE(history(210101), QStringLiteral("0 1 2"));
+    QCOMPARE(history(210201), QStringLiteral("0 0 0"));
+
+    // The font size keeps working on the lecture page.
+    const QString before = text(QStringLiteral("getComputedStyle(document.getElementById('Question_1_210102')).fontSize"));
+    frame()->findChild<QPushButton *>(QStringLiteral("bbtnFontsizeBig"))->click();
+    QVERIFY(waitFor([&] { return text(QStringLiteral("getComputedStyle(document.getElementById('Question_1_210102')).fontSize")) != before; }, 5000));
+}
+
+void TeacherLectureTest::switchingWithAnswers_asksFirst()
+{
+    click(QStringLiteral("Question_Radio_1_210102_A"));
+    BarItem *first = lessons()->item(0);
+    BarItem *third = lessons()->item(2);
+    m_prompter->answers = {false};
+    third->OnClick(third);
+    QCOMPARE(m_prompter->questions, QStringList{QStringLiteral("切换章节清除当前的答题，是否继续？")});
+    QCOMPARE(frame()->CurrentItem, first);
+    QCOMPARE(lessons()->itemList()->currentItem(), first);
+    QVERIFY(js(view(), QStringLiteral("document.getElementById('Question_Radio_1_210102_A').checked")).toBool());
+
+    m_prompter->answers = {true};
+    third->OnClick(third);
+    QCOMPARE(frame()->CurrentItem, third);
+    QVERIFY(waitFor([this] { return !pageHas(QStringLiteral("Div_Question_1_210102")); }));
+    QCOMPARE(js(view(), QStringLiteral("IsAnswered")).toInt(), 0);
+}
+
+void TeacherLectureTest::lectureTabs_takeTheKeyboard()
+{
+    // The tabs are buttons named by their captions; each shows its text area.
+    const QString tabs = text(QStringLiteral(
+        "Array.from(document.querySelectorAll('#tabbar .tab')).filter(function(t){return t.offsetParent!==null;})"
+        ".map(function(t){return t.id+':'+t.innerText.trim();}).join()"));
+    QCOMPARE(tabs, QStringLiteral("Essay:课文,Words:词汇,Notes:注释,Trans:译文,Question:练习"));
+    js(view(), QStringLiteral("document.getElementById('Words').focus()"));
+    QCOMPARE(text(QStringLiteral("document.activeElement.id")), QStringLiteral("Words"));
+    view()->setFocus();
+    QWidget *target = view()->focusProxy() ? view()->focusProxy() : view();
+    QTest::keyClick(target, Qt::Key_Return);
+    QVERIFY(waitFor([this] { return text(QStringLiteral("document.body.dataset.tab")) == QLatin1String("Words"); }, 5000));
+    QVERIFY(js(view(), QStringLiteral("document.getElementById('div_Words').offsetParent !== null")).toBool());
+    // The text area shown is a panel of its own that takes the keyboard, named by its tab.
+    QCOMPARE(text(QStringLiteral("document.getElementById('pane_words').tabIndex")), QStringLiteral("0"));
+    QCOMPARE(text(QStringLiteral("document.getElementById('pane_words').getAttribute('aria-labelledby')")), QStringLiteral("Words"));
+    // From the last tab the next stop is the text shown (the type bar belongs to the exercises).
+    js(view(), QStringLiteral("document.getElementById('Question').focus()"));
+    QTest::keyClick(target, Qt::Key_Tab);
+    QVERIFY(waitFor([this] { return text(QStringLiteral("document.activeElement.id")) == QLatin1String("pane_words"); }, 5000));
+}
+
+QTEST_MAIN(TeacherLectureTest)
+#include "tst_teacherlecture.moc"
