@@ -86,23 +86,24 @@ TfrmBaseTab::TfrmBaseTab(QWidget *parent) : QWidget(parent)
     edtSearch->setAlignment(Qt::AlignCenter);
     edtSearch->setAccessibleName(QStringLiteral("查询单词"));
     edtSearch->setAccessibleDescription(QStringLiteral("输入英文单词后按回车查询"));
+    edtSearch->setToolTip(QStringLiteral("输入英文单词后按回车查询"));
     edtSearch->installEventFilter(this);
     searchRow->addWidget(edtSearch, 1);
     bbtnSearch = new QToolButton(pnelLeftButtom);
     bbtnSearch->setObjectName(QStringLiteral("bbtnSearch"));
     bbtnSearch->setText(QStringLiteral("查询"));
     bbtnSearch->setToolTip(QStringLiteral("查询单词"));
-    bbtnSearch->setAccessibleName(QStringLiteral("查询单词"));
+    bbtnSearch->setAccessibleDescription(QStringLiteral("查询单词"));
     bbtnSearch->setCursor(Qt::PointingHandCursor);
     searchRow->addWidget(bbtnSearch);
     bottom->addLayout(searchRow);
     auto *finishRow = new QHBoxLayout;
     bbtnFinish = new QPushButton(QStringLiteral("完成"), pnelLeftButtom);
     bbtnFinish->setObjectName(QStringLiteral("bbtnFinish"));
-    bbtnFinish->setAccessibleName(QStringLiteral("标记为完成"));
+    bbtnFinish->setAccessibleDescription(QStringLiteral("标记为完成"));
     bbtnRedo = new QPushButton(QStringLiteral("未完成"), pnelLeftButtom);
     bbtnRedo->setObjectName(QStringLiteral("bbtnRedo"));
-    bbtnRedo->setAccessibleName(QStringLiteral("标记为未完成"));
+    bbtnRedo->setAccessibleDescription(QStringLiteral("标记为未完成"));
     finishRow->addWidget(bbtnFinish);
     finishRow->addWidget(bbtnRedo);
     bottom->addLayout(finishRow);
@@ -124,37 +125,41 @@ TfrmBaseTab::TfrmBaseTab(QWidget *parent) : QWidget(parent)
     pnelRigthTop->installEventFilter(this);
     auto *titleRow = new QHBoxLayout(pnelRigthTop);
     titleRow->setContentsMargins(12, 0, 6, 0);
-    panlTopTitle = new QLabel(QStringLiteral("Right Top Title"), pnelRigthTop);
+    panlTopTitle = new QLabel(pnelRigthTop);
     panlTopTitle->setObjectName(QStringLiteral("panlTopTitle"));
     panlTopTitle->setStyleSheet(QStringLiteral("color:#16324f; font-weight:bold; font-size:14px; background:transparent;"));
-    panlTopTitle->setAccessibleName(QStringLiteral("标题"));
     titleRow->addWidget(panlTopTitle, 1);
     panlShowToolBtns = new QWidget(pnelRigthTop);
     panlShowToolBtns->setObjectName(QStringLiteral("panlShowToolBtns"));
     panlShowToolBtns->setFixedWidth(250);
     panlShowToolBtns->setStyleSheet(QStringLiteral(
         "QCheckBox, QLabel { color:#16324f; background:transparent; }"
+        // The indicator is drawn here, not left to the style: on this panel the
+        // style's own box vanishes while unchecked and unfocused.
+        "QCheckBox::indicator { width:13px; height:13px; border:1px solid #4a6a8c; background:#ffffff; }"
+        "QCheckBox::indicator:checked { background:#2f6db5; image:none; border:1px solid #1f4f8a; }"
+        "QCheckBox:focus, QPushButton:focus { outline:none; border:2px solid #ff8c00; }"
         "QPushButton { padding: 1px 8px; }"));
     auto *tools = new QHBoxLayout(panlShowToolBtns);
     tools->setContentsMargins(0, 2, 0, 2);
     tools->setSpacing(6);
     chkbShowAnswer = new QCheckBox(QStringLiteral("显示答案"), panlShowToolBtns);
     chkbShowAnswer->setObjectName(QStringLiteral("chkbShowAnswer"));
-    chkbShowAnswer->setAccessibleName(QStringLiteral("显示答案"));
     tools->addWidget(chkbShowAnswer);
-    bbtnShowMark = new QPushButton(QStringLiteral("批阅试题"), panlShowToolBtns);
+    bbtnShowMark = new QPushButton(QStringLiteral("批阅试卷"), panlShowToolBtns);
     bbtnShowMark->setObjectName(QStringLiteral("bbtnShowMark"));
-    bbtnShowMark->setAccessibleName(QStringLiteral("批阅试卷"));
     tools->addWidget(bbtnShowMark);
     lablfont = new QLabel(QStringLiteral("字体"), panlShowToolBtns);
     lablfont->setObjectName(QStringLiteral("lablfont"));
     tools->addWidget(lablfont);
     bbtnFontsizeBig = new QPushButton(QStringLiteral("大"), panlShowToolBtns);
     bbtnFontsizeBig->setObjectName(QStringLiteral("bbtnFontsizeBig"));
-    bbtnFontsizeBig->setAccessibleName(QStringLiteral("放大字体"));
+    bbtnFontsizeBig->setAccessibleDescription(QStringLiteral("放大字体"));
+    bbtnFontsizeBig->setToolTip(QStringLiteral("放大字体"));
     bbtnFontSizeSmall = new QPushButton(QStringLiteral("小"), panlShowToolBtns);
     bbtnFontSizeSmall->setObjectName(QStringLiteral("bbtnFontSizeSmall"));
-    bbtnFontSizeSmall->setAccessibleName(QStringLiteral("缩小字体"));
+    bbtnFontSizeSmall->setAccessibleDescription(QStringLiteral("缩小字体"));
+    bbtnFontSizeSmall->setToolTip(QStringLiteral("缩小字体"));
     for (QPushButton *b : {bbtnFontsizeBig, bbtnFontSizeSmall})
         b->setFixedWidth(28);
     tools->addWidget(bbtnFontsizeBig);
@@ -169,14 +174,6 @@ TfrmBaseTab::TfrmBaseTab(QWidget *parent) : QWidget(parent)
     m_page = std::make_unique<QuestionPage>(wbHTMLContainer);
     right->addWidget(wbHTMLContainer, 1);
     root->addLayout(right, 1);
-
-    setTabOrder(grbrLeft, edtSearch);
-    setTabOrder(edtSearch, bbtnSearch);
-    setTabOrder(bbtnSearch, chkbShowAnswer);
-    setTabOrder(chkbShowAnswer, bbtnShowMark);
-    setTabOrder(bbtnShowMark, bbtnFontsizeBig);
-    setTabOrder(bbtnFontsizeBig, bbtnFontSizeSmall);
-    setTabOrder(bbtnFontSizeSmall, wbHTMLContainer);
 
     // The check box reports every change of its state, also one made by code.
     connect(chkbShowAnswer, &QCheckBox::toggled, this, [this] { chkbShowAnswerClick(); });
@@ -202,10 +199,13 @@ bool TfrmBaseTab::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::MouseButtonRelease) {
             edtSearchClick();
         } else if (event->type() == QEvent::FocusIn
-                   && static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason
-                   && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason) {
-            // Reaching the box with the keyboard behaves like clicking into it.
+                   && (static_cast<QFocusEvent *>(event)->reason() == Qt::TabFocusReason
+                       || static_cast<QFocusEvent *>(event)->reason() == Qt::BacktabFocusReason)) {
+            // Reaching the box with Tab behaves like clicking into it; focus that the
+            // program moves (a module switch) leaves the hint in place.
             QMetaObject::invokeMethod(this, [this] { edtSearchClick(); }, Qt::QueuedConnection);
+        } else if (event->type() == QEvent::FocusOut && edtSearch->text().isEmpty()) {
+            edtSearch->setText(SearchPlaceholder);
         } else if (event->type() == QEvent::KeyPress) {
             return edtSearchKeyDown(static_cast<QKeyEvent *>(event)->key());
         }
@@ -247,7 +247,7 @@ void TfrmBaseTab::InitFrame()
             BarGroup *group = grbrLeft->addGroup(GetFieldStr(*rows, QStringLiteral("DisplayText")));
             group->Hint = GetFieldStr(*rows, QStringLiteral("CategoryID"));
             group->DividerVisible = true;
-            bindGroup(group, true);
+            bindGroup(group);
 
             const QString prefix = GetFieldStr(*rows, QStringLiteral("Remark"));
             if (CheckImageSet(prefix, 200, 30)) {
@@ -271,6 +271,23 @@ void TfrmBaseTab::InitFrame()
         MsgBox(error.message());
     }
     GroupsLoaded();
+    ApplyTabOrder();
+}
+
+// Groups and items exist only once the side bar is filled, and widgets created
+// later would otherwise come last: the order is set again from the side bar on.
+void TfrmBaseTab::ApplyTabOrder()
+{
+    QList<QWidget *> chain;
+    for (BarGroup *group : grbrLeft->groups())
+        chain << group->captionButton() << group->itemList();
+    // The engine draws the page in a child widget it creates once the page is
+    // shown; that child is what takes the focus.
+    QWidget *pageWidget = wbHTMLContainer->focusProxy() ? wbHTMLContainer->focusProxy() : wbHTMLContainer;
+    chain << pageWidget << chkbShowAnswer << bbtnShowMark << bbtnFontsizeBig << bbtnFontSizeSmall << edtSearch
+          << bbtnSearch << bbtnFinish << bbtnRedo;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain.at(i - 1), chain.at(i));
 }
 
 void TfrmBaseTab::GroupsLoaded() {}
@@ -414,10 +431,9 @@ void TfrmBaseTab::UpdateBottomButtons()
     panlShowToolBtns->setVisible(ShowToolButtons);
 }
 
-void TfrmBaseTab::bindGroup(BarGroup *group, bool withOpenHandler)
+void TfrmBaseTab::bindGroup(BarGroup *group)
 {
-    if (withOpenHandler)
-        connect(group, &BarGroup::opened, this, [this](BarGroup *g) { OpenGroup(g); });
+    connect(group, &BarGroup::opened, this, [this](BarGroup *g) { OpenGroup(g); });
 }
 
 void TfrmBaseTab::bindGroupMouse(BarGroup *group)
@@ -578,6 +594,7 @@ void TfrmBaseTab::bbtnFontSizeSmallClick()
 
 void TfrmBaseTab::wbHTMLContainerDocumentComplete()
 {
+    ApplyTabOrder();
     ShowCurrentItem();
 }
 

@@ -53,6 +53,8 @@ public:
     void LoadItemImages();
     void LoadTitleImage();
     void UpdateBottomButtons();
+    // Tab goes side bar, page, tool buttons, lookup.
+    void ApplyTabOrder();
     // Shows the item's page, after CanChangeItem and HasPageFor agreed; a click
     // on the item whose page is shown changes nothing.
     void ItemClick(BarItem *item);
@@ -104,7 +106,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // Binds a group's open event to OpenGroup.
-    void bindGroup(BarGroup *group, bool withOpenHandler);
+    void bindGroup(BarGroup *group);
     // Binds the picture-caption mouse handlers of a picture group.
     void bindGroupMouse(BarGroup *group);
     // The page of the frame's template, as a file URL.

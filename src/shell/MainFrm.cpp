@@ -51,8 +51,11 @@ void MenuButton::paintEvent(QPaintEvent *event)
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(rect(), m_images->image(index));
         if (hasFocus()) {
-            painter.setPen(QPen(QColor(0xff, 0xff, 0xff), 1, Qt::DotLine));
-            painter.drawRect(rect().adjusted(2, 2, -3, -3));
+            // Seen on light and dark pictures alike: a dark frame inside a bright one.
+            painter.setPen(QPen(QColor(0xff, 0x8c, 0x00), 3));
+            painter.drawRect(rect().adjusted(1, 1, -2, -2));
+            painter.setPen(QPen(QColor(0x10, 0x20, 0x40), 1));
+            painter.drawRect(rect().adjusted(4, 4, -5, -5));
         }
         return;
     }
@@ -102,7 +105,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     tbclMain = new QLabel(status);
     tbclMain->setObjectName(QStringLiteral("tbclMain"));
     tbclMain->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    tbclMain->setAccessibleName(QStringLiteral("当前时间"));
+    tbclMain->setAccessibleDescription(QStringLiteral("当前时间"));
     status->addPermanentWidget(tbclMain);
     setStatusBar(status);
     clockTimer = new QTimer(this);
@@ -160,7 +163,6 @@ void TfrmMain::BuildMainMenu()
             if (CheckImageSet(prefix, 100, 60) && LoadImageSet(prefix, ilMainMenu)) {
                 button->setImageIndex(3 * pictureButtons);
                 button->setHotIndex(3 * pictureButtons + 1);
-                button->ShowCaption = false;
                 button->setText(QString());
                 ++pictureButtons;
             } else {

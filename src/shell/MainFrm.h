@@ -34,7 +34,6 @@ public:
     int HotIndex() const { return m_hotIndex; }
     void setImageIndex(int index);
     void setHotIndex(int index);
-    bool ShowCaption = true;
 
     QSize sizeHint() const override { return {100, 60}; }
 

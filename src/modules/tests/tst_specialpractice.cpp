@@ -8,7 +8,10 @@
 #include "shell/widgets/GroupBar.h"
 #include "core/gui/HtmlBridge.h"
 
+#include <QAccessible>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -106,6 +109,7 @@ private slots:
     void clickOnShownPage_asksNothing_reopenedReviewStillReachable();
     void answerWithQuoteAndAmpersand_canBeMarkedRight();
     void failedMarking_showsMessageAndWritesNoHistory();
+    void everyControl_readOutByWhatItShows_tabInReadingOrder();
 
 private:
     HtmlView *view() const { return frame()->view(); }
@@ -474,6 +478,77 @@ void SpecialPracticeTest::failedMarking_showsMessageAndWritesNoHistory()
     QCOMPARE(history(100301), (History{0, 0, 0}));
     QVERIFY(!frame()->Marked);
     QCOMPARE(frame()->findChild<QPushButton *>(QStringLiteral("bbtnShowMark"))->text(), QStringLiteral("批阅试卷"));
+}
+
+// A screen reader names a control by what it shows; controls that show no text
+// carry a name. Checked over the main window with every module opened, and
+// again after a caption changed.
+static QStringList misnamedControls(QWidget *root)
+{
+    QStringList wrong;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(root))
+            continue;
+        QString shown;
+        if (auto *label = qobject_cast<QLabel *>(w))
+            shown = label->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(w))
+            shown = button->text();
+        else if (qobject_cast<QLineEdit *>(w) || qobject_cast<HtmlView *>(w)) {
+            if (w->accessibleName().isEmpty())
+                wrong << w->objectName() + QStringLiteral(": no name");
+            continue;
+        } else {
+            continue;
+        }
+        shown.remove(QLatin1Char('&'));
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+        const QString name = a ? a->text(QAccessible::Name) : QString();
+        if (shown.isEmpty()) {
+            if (qobject_cast<QAbstractButton *>(w) && w->focusPolicy() != Qt::NoFocus && name.isEmpty())
+                wrong << w->objectName() + QStringLiteral(": picture button without a name");
+        } else if (!shown.contains(QLatin1Char('<')) && name != shown) {
+            wrong << w->objectName() + QStringLiteral(": shows \"") + shown + QStringLiteral("\", read as \"") + name
+                         + QLatin1Char('"');
+        }
+    }
+    return wrong;
+}
+
+void SpecialPracticeTest::everyControl_readOutByWhatItShows_tabInReadingOrder()
+{
+    TfrmMain *main = m_session->mainWindow();
+    QCOMPARE(misnamedControls(main), QStringList());
+    click(QStringLiteral("Question_Radio_1_100101_A"));
+    QVERIFY(!markAndReadScore().isEmpty());
+    auto *mark = frame()->findChild<QPushButton *>(QStringLiteral("bbtnShowMark"));
+    QCOMPARE(mark->text(), QStringLiteral("重新答题"));
+    QCOMPARE(misnamedControls(main), QStringList());
+
+    // Tab from the toolbar: side bar, page, tool buttons, then the lookup.
+    main->show();
+    main->activateWindow();
+    QStringList reached;
+    QWidget *w = main->menuButton(0);
+    for (int steps = 0; steps < 60 && w; ++steps) {
+        const QString name = view()->isAncestorOf(w) ? QStringLiteral("wbHTMLContainer") : w->objectName();
+        if (w->isVisible() && (w->focusPolicy() & Qt::TabFocus) && frame()->isAncestorOf(w) && !reached.contains(name))
+            reached << name;
+        w = w->nextInFocusChain();
+    }
+    const QStringList order{QStringLiteral("wbHTMLContainer"), QStringLiteral("chkbShowAnswer"), QStringLiteral("bbtnShowMark"),
+                            QStringLiteral("bbtnFontsizeBig"), QStringLiteral("edtSearch")};
+    qsizetype last = -1;
+    for (const QString &name : order) {
+        const qsizetype at = reached.indexOf(name);
+        QVERIFY2(at > last, qPrintable(reached.join(u' ')));
+        last = at;
+    }
+    // The lookup keeps its hint when the program moves focus into it.
+    auto *search = frame()->findChild<QLineEdit *>(QStringLiteral("edtSearch"));
+    search->setFocus(Qt::OtherFocusReason);
+    QTest::qWait(50);
+    QCOMPARE(search->text(), QStringLiteral("请输入单词"));
 }
 
 QTEST_MAIN(SpecialPracticeTest)

@@ -137,7 +137,7 @@ void TeacherLectureTest::lesson_writesItsTextsThenItsExercisesInOrder()
 {
     openRecorded(2);
     const QStringList seen = openRecorded(0);
-    QVERIFY2(seen.size() >= 12, qPrintable(seen.join(QLatin1Char('\n'))));
+    QVERIFY2(seen.size() >= 15, qPrintable(seen.join(QLatin1Char('\n'))));
     QVERIFY2(seen.at(0).startsWith(QStringLiteral("InnerText div_Essay The heart <img src=")), qPrintable(seen.at(0)));
     QVERIFY(seen.at(0).endsWith(QStringLiteral("p1.jpg\"> pumps blood.")));
     QCOMPARE(seen.at(1), QStringLiteral("InnerText div_Words \r\nheart  n. 心脏"));
@@ -150,7 +150,7 @@ void TeacherLectureTest::lesson_writesItsTextsThenItsExercisesInOrder()
     QVERIFY(seen.at(5).contains(QStringLiteral("<input id=\"NeedShowButtons_2\" type=\"hidden\" value=\"1\"/>")));
     QVERIFY(seen.at(6).startsWith(QStringLiteral("InnerHtml div_CatagoryType_Content <br/><input id=\"div_CatagoryIDs\" type=\"hidden\" value=\"1,2\"/>")));
     QVERIFY(seen.at(7).startsWith(QStringLiteral("InnerHtml div_CatagoryType_btns <div id=\"btns_Catagory_1\"")));
-    QCOMPARE(seen.mid(8), (QStringList{QStringLiteral("Var CurCataID "), QStringLiteral("Var IsAnswered 0"), QStringLiteral("Var IsMarked 0"),
+    QCOMPARE(seen.mid(8), (QStringList{QStringLiteral("Var CurCataID "), QStringLiteral("Var IsAnswered 0"), QStringLiteral("Var IsMarked 0"), QStringLiteral("Var MarkResult "), QStringLiteral("Var RigthList "), QStringLiteral("Var WrongList "),
                                        QStringLiteral("Script ChangeCatagoryDiv(\"1\") ")}));
     // The type bar is never hidden, and the lecture tabs are offered.
     QVERIFY(js(view(), QStringLiteral("getComputedStyle(document.getElementById('div_CatagoryType')).display != 'none'")).toBool());
@@ -186,7 +186,7 @@ void TeacherLectureTest::lessonWithoutTexts_leavesThePageAsItWas()
 void TeacherLectureTest::emptyTexts_stillWriteTheirLineBreak()
 {
     const QStringList seen = openRecorded(2);
-    QVERIFY2(seen.size() == 12, qPrintable(seen.join(QLatin1Char('\n'))));
+    QVERIFY2(seen.size() == 15, qPrintable(seen.join(QLatin1Char('\n'))));
     QCOMPARE(seen.at(0), QStringLiteral("InnerText div_Essay Lesson three.")); // the first row only
     QCOMPARE(seen.at(1), QStringLiteral("InnerText div_Words \r\n"));
     QCOMPARE(seen.at(2), QStringLiteral("InnerText div_Notes \r\n"));
@@ -195,7 +195,7 @@ void TeacherLectureTest::emptyTexts_stillWriteTheirLineBreak()
     QCOMPARE(seen.at(6), QStringLiteral("InnerHtml div_CatagoryType_Content <br/><input id=\"div_CatagoryIDs\" type=\"hidden\" value=\"\"/>"
                                         "<input id=\"div_CatagoryTexts\" type=\"hidden\" value=\"\"/>"));
     QCOMPARE(seen.at(7), QStringLiteral("InnerHtml div_CatagoryType_btns "));
-    QCOMPARE(seen.at(11), QStringLiteral("Script ChangeCatagoryDiv(\"\") "));
+    QCOMPARE(seen.at(14), QStringLiteral("Script ChangeCatagoryDiv(\"\") "));
     for (const QString &id : {QStringLiteral("div_Words"), QStringLiteral("div_Notes"), QStringLiteral("div_Trans")})
         QCOMPARE(text(QStringLiteral("document.getElementById('%1').innerHTML").arg(id)), QStringLiteral("<br>"));
     QCOMPARE(text(QStringLiteral("document.getElementById('div_Essay').textContent")), QStringLiteral("Lesson three."));

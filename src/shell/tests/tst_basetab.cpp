@@ -157,7 +157,7 @@ void BaseTabTest::emptyModule_hasNoCurrentItem()
     QVERIFY(!exam->CurrentItem);
     QVERIFY(GuiTest::waitFor([exam] { return exam->view()->readyState() == HtmlView::Complete; }));
     exam->ShowCurrentItem(); // nothing to show, nothing happens
-    QCOMPARE(exam->findChild<QLabel *>(QStringLiteral("panlTopTitle"))->text(), QStringLiteral("Right Top Title"));
+    QCOMPARE(exam->findChild<QLabel *>(QStringLiteral("panlTopTitle"))->text(), QString());
     main->menuButton(0)->click();
 }
 

@@ -98,7 +98,7 @@ void TestDemoContent::parametersAreComplete()
                                  "(select paramvalue As defURL from paramconfig where ParamKey=15) As B,"
                                  "(select paramvalue As defSvc from paramconfig where ParamKey=16) As C,"
                                  "(select paramvalue As defPrt from paramconfig where ParamKey=17) As D")),
-             QStringList{QStringLiteral("http://127.0.0.1:18080/MedicalSrv.asmx?WSDL|http://127.0.0.1:18080/MedicalSrv.asmx|MedicalSrv|MedicalSrvSoap")});
+             QStringList{QStringLiteral("MedicalSrv.wsdl|http://127.0.0.1:18080/MedicalSrv.asmx|MedicalSrv|MedicalSrvSoap")});
     QCOMPARE(rows(QStringLiteral("select paramvalue from ParamConfig where ParamKey =18")),
              QStringList{QStringLiteral("http://127.0.0.1:18081/UPGradeDB.BAK")});
     QCOMPARE(rows(QStringLiteral("select ParamDesc from paramconfig where ParamKey=5")), QStringList{QStringLiteral("医学英语考试学习系统")});

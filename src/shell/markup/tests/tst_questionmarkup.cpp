@@ -54,7 +54,11 @@ QString answerBlock(const QString &k, const QString &q, const QString &answer, c
     return QStringLiteral("  <div id=\"Question_Ans_") + kq + QStringLiteral("\" style=\"display:none\">    正确答案:")
            + answer + u'。' + prompt + QStringLiteral("    <input id=\"Question_Your_Ans_") + kq
            + QStringLiteral("\" type=\"hidden\" value=\"\"/>    <input id=\"Question_True_Ans_") + kq
-           + QStringLiteral("\" type=\"hidden\" value=\"") + trueAnswer
+           + QStringLiteral("\" type=\"hidden\" value=\"") + QString(trueAnswer)
+                 .replace(u'&', QStringLiteral("&amp;"))
+                 .replace(u'"', QStringLiteral("&quot;"))
+                 .replace(u'<', QStringLiteral("&lt;"))
+                 .replace(u'>', QStringLiteral("&gt;"))
            + QStringLiteral("\"/>    <input id=\"Question_Ans_IsTrue_") + kq
            + QStringLiteral("\" type=\"hidden\" value=\"\"/>  </div>  <br/></div>");
 }
@@ -160,7 +164,7 @@ private slots:
             boxes += option(QStringLiteral("checkbox"), k5, q, l, l.toLower());
         boxes += option(QStringLiteral("checkbox"), k5, q, QStringLiteral("E"),
                         QStringLiteral("e ") + picture(QStringLiteral("e%201.png")));
-        QTest::newRow("type 2: check boxes A to E, pictures in text and option, answer shown raw and kept expanded")
+        QTest::newRow("type 2: check boxes A to E, pictures in text and option, answer shown raw, kept expanded and quoted as an attribute")
             << AllColumns << "102" << k5 << "2" << "2"
             << head(k5, q, QStringLiteral("2"), QStringLiteral("2"),
                     QStringLiteral("Pick all ") + picture(QStringLiteral("lung.png")) + QStringLiteral(" parts"))
