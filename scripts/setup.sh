@@ -15,6 +15,7 @@ else
   echo "npm not found: the error-report tests need Node.js and npm (tests/soap-server)"
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
+  -DBUILD_TESTING="${BUILD_TESTING:-ON}" -DVELLUM_BENCHMARKS="${VELLUM_BENCHMARKS:-OFF}"
 cmake --build build --parallel "${JOBS:-$(nproc)}"
 echo "The program folder is $(pwd)/build/program"
