@@ -1,5 +1,7 @@
 #include "core/GlobaUnit.h"
 
+#include "core/Prompter.h"
+
 #include "core/ImageList.h"
 #include "core/SQLiteDatabase.h"
 #include "core/VellumError.h"
@@ -155,18 +157,16 @@ bool LoadImageSet(const QString &prefix, TImageList &list)
     return true;
 }
 
-void TImageList::setSize(int width, int height)
+void MsgBox(const QString &text)
 {
-    if (width != m_width || height != m_height)
-        m_images.clear();
-    m_width = width;
-    m_height = height;
+    // AppTitle is read at the moment of the call: before the parameters are loaded
+    // the caption is empty.
+    if (Prompter *prompter = CurrentPrompter())
+        prompter->message(GlobaParam.AppTitle, text);
 }
 
-int TImageList::add(const QImage &image)
+bool AskYesNo(const QString &text)
 {
-    if (image.width() != m_width || image.height() != m_height)
-        throw VellumError(QStringLiteral("Invalid image size"));
-    m_images.append(image);
-    return m_images.size() - 1;
+    Prompter *prompter = CurrentPrompter();
+    return prompter && prompter->question(QString(), text);
 }

@@ -498,10 +498,10 @@ void TfrmBaseTab::ItemClick(BarItem *item)
     ShowCurrentItem();
 }
 
-void TfrmBaseTab::ShowMessageWindow(int kind, const QString &text)
+void TfrmBaseTab::ShowMessageWindow(TfrmShowMessage::Kind kind, const QString &text)
 {
     if (frmShowMessage)
-        frmShowMessage->ShowHtmlMessage(static_cast<quint8>(kind), text, 1);
+        frmShowMessage->ShowHtmlMessage(kind, text, 1);
     else
         MsgBox(text);
 }

@@ -2,6 +2,7 @@
 
 #include "core/ImageList.h"
 #include "core/bank/BankRows.h"
+#include "services/ShowMessageFrm.h"
 
 #include <QWidget>
 #include <memory>
@@ -61,7 +62,7 @@ public:
     // Whether the item has a page to show; a module says why when it has none.
     virtual bool HasPageFor(BarItem *item);
     // Shows the text as HTML in the message window; returns once it is closed.
-    void ShowMessageWindow(int kind, const QString &text);
+    void ShowMessageWindow(TfrmShowMessage::Kind kind, const QString &text);
     QString GetInfoID(const QString &categoryId);
 
     // Question page markup.

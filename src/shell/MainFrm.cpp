@@ -1,5 +1,7 @@
 #include "shell/MainFrm.h"
 
+#include "core/Clock.h"
+
 #include "modules/ContactUsFrm.h"
 #include "modules/ExamGuideFrm.h"
 #include "core/GlobaUnit.h"
@@ -110,7 +112,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     setStatusBar(status);
     clockTimer = new QTimer(this);
     auto tick = [this] {
-        tbclMain->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        tbclMain->setText(Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     };
     connect(clockTimer, &QTimer::timeout, this, tick);
     tick();

@@ -50,13 +50,6 @@ QString loggable(const QString &text)
     return QLatin1Char('"') + shown + QLatin1Char('"');
 }
 
-// The log is a trace of what was refused; a log that cannot be written must not
-// turn a refused entry into a failed marking.
-void logRejected(const QString &text)
-{
-    TryWriteLog(text);
-}
-
 bool readInteger(const QString &text, qint64 &value)
 {
     if (!IsPlainInteger(text))
@@ -156,7 +149,7 @@ void SaveMarkResult(TdmMain &dm, const QString &rightList, const QString &wrongL
         const QString wrongEntry = wrongEntries.value(i);
         for (const auto &[entry, right] : {std::pair{rightEntries.at(i), true}, std::pair{wrongEntry, false}}) {
             if (entry.count(FieldSeparator) != 1) {
-                logRejected(QStringLiteral("Marking entry %1 of the %2 list refused: %3 is not \"sub-category:ids\"")
+                TryWriteLog(QStringLiteral("Marking entry %1 of the %2 list refused: %3 is not \"sub-category:ids\"")
                                 .arg(i + 1)
                                 .arg(right ? QStringLiteral("right") : QStringLiteral("wrong"), loggable(entry)));
                 continue;
@@ -169,7 +162,7 @@ void SaveMarkResult(TdmMain &dm, const QString &rightList, const QString &wrongL
 void UpdateHistoryRows(TdmMain &dm, const QString &subCategory, const QString &ids, bool right)
 {
     if (!IsPlainInteger(subCategory) || !IsIdList(ids)) {
-        logRejected(QStringLiteral("History update (%1) refused: sub-category %2, ids %3 - both must be integers")
+        TryWriteLog(QStringLiteral("History update (%1) refused: sub-category %2, ids %3 - both must be integers")
                         .arg(right ? QStringLiteral("right") : QStringLiteral("wrong"), loggable(subCategory),
                              loggable(ids)));
         return;
@@ -187,7 +180,7 @@ void UpdateHistoryRows(TdmMain &dm, const QString &subCategory, const QString &i
 void AddHistoryRows(TdmMain &dm, const QString &subCategory)
 {
     if (!IsPlainInteger(subCategory)) {
-        logRejected(QStringLiteral("History rows not added: sub-category %1 is not an integer").arg(loggable(subCategory)));
+        TryWriteLog(QStringLiteral("History rows not added: sub-category %1 is not an integer").arg(loggable(subCategory)));
         return;
     }
     dm.ExecSQL(QStringLiteral("insert into MedicalOPHistory ")
