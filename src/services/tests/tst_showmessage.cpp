@@ -122,6 +122,7 @@ private slots:
     void missingTemplateReportsElementAccessAndStillOpens();
     void rightClickNeverReachesThePage();
     void shippedTemplateShowsMessage();
+    void shippedTemplateShowsAWordEntryWithoutScrolling();
 
 private:
     std::unique_ptr<ProgramFolder> m_folder;
@@ -323,6 +324,33 @@ void ShowMessageTest::shippedTemplateShowsMessage()
     const Seen seen = showAndClose(dialog, 3, table, 1);
     QCOMPARE(seen.caption, QStringLiteral("批阅试卷结果"));
     QCOMPARE(seen.html, table);
+    QVERIFY(prompter.messages.isEmpty());
+}
+
+void ShowMessageTest::shippedTemplateShowsAWordEntryWithoutScrolling()
+{
+    const QString built = TestSupport::builtProgramDir();
+    if (!QFile::exists(built + QStringLiteral("/images/Template/Template_ShowMessage.html")))
+        QSKIP("the program folder has not been built yet");
+    SetProgramDir(built);
+    RecordingPrompter prompter;
+    TfrmShowMessage dialog;
+    // The five parts of a lookup entry, as the lookup writes them, with a long example.
+    const QString entry = QStringLiteral(
+        "<div id=\"Word_Notes_7\" style=\"display:block\">  <label class=\"Word_Notes_Word\" id=\"Word_Notes_Word_7\" "
+        "style=\"color:#FF0000;\" >hypertension</label><br/><br/>  <label class=\"Word_Notes_Explain\" "
+        "id=\"Word_Notes_Explain_7\" style=\"color:#000000;\" >n. 高血压</label><br/><br/>  <label class=\"Word_Notes_Similar\" "
+        "id=\"Word_Notes_Similar_7\">同义词：high blood pressure</label><br/><br/>  <label class=\"Word_Notes_ExampleEn\" "
+        "id=\"Word_Notes_ExampleEn_7\">例句：Untreated hypertension raises the risk of stroke, heart attack and kidney "
+        "disease.</label><br/><br/>  <label class=\"Word_Notes_ExampleCn\" id=\"Word_Notes_ExampleCn_7\">"
+        "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;未经治疗的高血压会增加中风、心脏病发作和肾病的风险。</label><br/></div>");
+    QString overflow;
+    showAndClose(dialog, 2, entry, 1, [&](TfrmShowMessage &shown) {
+        overflow = eval(shown.view(), QStringLiteral("(function(){var m=document.getElementById('DIV_Message');"
+                                                     "return m.scrollHeight - m.clientHeight;})()"));
+        shown.findChild<QPushButton *>(QStringLiteral("bbtnFinish"))->click();
+    });
+    QCOMPARE(overflow, QStringLiteral("0"));
     QVERIFY(prompter.messages.isEmpty());
 }
 
