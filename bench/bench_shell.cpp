@@ -18,7 +18,13 @@
 #include "modules/StudyPlanFrm.h"
 #include "shell/widgets/GroupBar.h"
 
+#include "core/gui/WidgetPrompter.h"
+#include "core/Prompter.h"
+
 #include <QApplication>
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QPainter>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
@@ -64,6 +70,34 @@ void shoot(QWidget *window, const QString &folder, const QString &name)
     window->grab().save(folder + QLatin1Char('/') + name);
 }
 
+// The window with the modal box open over it, drawn where it stands on screen.
+void shootWithModal(QWidget *window, QWidget *modal, const QString &folder, const QString &name)
+{
+    if (folder.isEmpty())
+        return;
+    QPixmap picture = window->grab();
+    QPainter painter(&picture);
+    painter.drawPixmap(window->mapFromGlobal(modal->mapToGlobal(QPoint(0, 0))), modal->grab());
+    painter.end();
+    picture.save(folder + QLatin1Char('/') + name);
+}
+
+// Runs `inside` once a modal window is open, from the event loop of that window.
+void whenModalOpens(const std::function<void(QWidget *)> &inside)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [poll, inside] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            poll->stop();
+            poll->deleteLater();
+            GuiTest::waitFor([] { return false; }, 400);
+            inside(modal);
+        }
+    });
+    poll->start();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -88,6 +122,9 @@ int main(int argc, char *argv[])
     TfrmBaseTab *first = main->StudyPlanFrame;
     GuiTest::waitFor([first] { return first && first->view()->readyState() == HtmlView::Complete; });
     std::printf("start to first module page shown: %.0f ms\n", start.nsecsElapsed() / 1e6);
+    shoot(main, shots, QStringLiteral("main-first-screen.png"));
+    WidgetPrompter prompter;
+    SetPrompter(&prompter);
 
     main->menuButton(2)->click();
     TfrmSpecialPractice *chapters = main->SpecialPracticeFrame;
@@ -126,5 +163,36 @@ int main(int argc, char *argv[])
     }
     largest->OnClick(largest);
     shoot(main, shots, QStringLiteral("main-chapter-largest.png"));
+
+    // A marked chapter: answers shown, the score window, the focus mark on the
+    // mark button, and the question box before the answers would be lost.
+    if (!shots.isEmpty()) {
+        GuiTest::js(chapters->view(), QStringLiteral("(function(){var r=document.querySelector('input.radioAnswer');"
+                                                     " if(r) r.click();})()"));
+        auto *mark = chapters->findChild<QPushButton *>(QStringLiteral("bbtnShowMark"));
+        whenModalOpens([&](QWidget *score) {
+            shootWithModal(main, score, shots, QStringLiteral("main-chapter-score.png"));
+            score->close();
+        });
+        mark->click();
+        mark->setFocus(Qt::TabFocusReason);
+        shoot(main, shots, QStringLiteral("main-chapter-marked.png"));
+        BarItem *other = largest == big || !big ? nullptr : big;
+        for (BarGroup *group : chapters->groupBar()->groups())
+            for (int i = 0; i < group->itemCount() && !other; ++i)
+                if (group->item(i) != largest && group->Caption() != TfrmSpecialPractice::ReviewGroupCaption)
+                    other = group->item(i);
+        if (other) {
+            whenModalOpens([&](QWidget *box) {
+                shootWithModal(main, box, shots, QStringLiteral("main-question-box.png"));
+                if (auto *question = qobject_cast<QMessageBox *>(box))
+                    question->button(QMessageBox::No)->click();
+                else
+                    box->close();
+            });
+            other->OnClick(other);
+        }
+    }
+    SetPrompter(nullptr);
     return 0;
 }
