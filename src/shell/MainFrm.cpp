@@ -76,7 +76,9 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     tbarMain->setAccessibleName(QStringLiteral("功能模块"));
     tbarMain->setStyleSheet(QStringLiteral(
         "#tbarMain { border: 0; spacing: 0; padding: 0;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #dbe7f3, stop:1 #c4d7ea); }"
+        // The same gradient as the button pictures' own background, so that the bar
+        // runs on without a seam where the pictures end.
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fbfcfc, stop:1 #e3eff1); }"
         "MenuButton { color: #1f3b5c; font-weight: bold; }"));
     addToolBar(Qt::TopToolBarArea, tbarMain);
     for (int i = 0; i < 10; ++i) {
