@@ -7,7 +7,11 @@
 #include "core/SQLiteDatabase.h"
 #include "services/ShowMessageFrm.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -18,6 +22,38 @@
 #include <QWebEnginePage>
 
 namespace GuiTest {
+
+QStringList misnamedControls(QWidget *root)
+{
+    QStringList wrong;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(root))
+            continue;
+        QString shown;
+        if (auto *label = qobject_cast<QLabel *>(w))
+            shown = label->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(w))
+            shown = button->text();
+        else if (qobject_cast<QLineEdit *>(w) || qobject_cast<HtmlView *>(w)) {
+            if (w->accessibleName().isEmpty())
+                wrong << w->objectName() + QStringLiteral(": no name");
+            continue;
+        } else {
+            continue;
+        }
+        shown.remove(QLatin1Char('&'));
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+        const QString name = a ? a->text(QAccessible::Name) : QString();
+        if (shown.isEmpty()) {
+            if (qobject_cast<QAbstractButton *>(w) && w->focusPolicy() != Qt::NoFocus && name.isEmpty())
+                wrong << w->objectName() + QStringLiteral(": picture button without a name");
+        } else if (!shown.contains(QLatin1Char('<')) && !name.contains(shown)) {
+            wrong << w->objectName() + QStringLiteral(": shows \"") + shown + QStringLiteral("\", read as \"") + name
+                         + QLatin1Char('"');
+        }
+    }
+    return wrong;
+}
 
 TestProgram::TestProgram()
 {

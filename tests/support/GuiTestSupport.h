@@ -10,6 +10,7 @@
 #include <memory>
 
 class HtmlView;
+class QWidget;
 class ProgramSession;
 class TSQLiteDatabase;
 
@@ -36,6 +37,11 @@ private:
 
 // Evaluates a JavaScript expression in the page and returns its value.
 QVariant js(HtmlView *view, const QString &expression);
+// The visible controls under root that a screen reader would not read out by what
+// they show (a name may add to the shown text), and the controls without text
+// (edit boxes, the page, picture buttons) that have no name; empty when all is well.
+QStringList misnamedControls(QWidget *root);
+
 // Processes events until the condition holds or the time is up.
 bool waitFor(const std::function<bool()> &condition, int milliseconds = 20000);
 

@@ -480,50 +480,15 @@ void SpecialPracticeTest::failedMarking_showsMessageAndWritesNoHistory()
     QCOMPARE(frame()->findChild<QPushButton *>(QStringLiteral("bbtnShowMark"))->text(), QStringLiteral("批阅试卷"));
 }
 
-// A screen reader names a control by what it shows; controls that show no text
-// carry a name. Checked over the main window with every module opened, and
-// again after a caption changed.
-static QStringList misnamedControls(QWidget *root)
-{
-    QStringList wrong;
-    for (QWidget *w : root->findChildren<QWidget *>()) {
-        if (!w->isVisibleTo(root))
-            continue;
-        QString shown;
-        if (auto *label = qobject_cast<QLabel *>(w))
-            shown = label->text();
-        else if (auto *button = qobject_cast<QAbstractButton *>(w))
-            shown = button->text();
-        else if (qobject_cast<QLineEdit *>(w) || qobject_cast<HtmlView *>(w)) {
-            if (w->accessibleName().isEmpty())
-                wrong << w->objectName() + QStringLiteral(": no name");
-            continue;
-        } else {
-            continue;
-        }
-        shown.remove(QLatin1Char('&'));
-        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
-        const QString name = a ? a->text(QAccessible::Name) : QString();
-        if (shown.isEmpty()) {
-            if (qobject_cast<QAbstractButton *>(w) && w->focusPolicy() != Qt::NoFocus && name.isEmpty())
-                wrong << w->objectName() + QStringLiteral(": picture button without a name");
-        } else if (!shown.contains(QLatin1Char('<')) && name != shown) {
-            wrong << w->objectName() + QStringLiteral(": shows \"") + shown + QStringLiteral("\", read as \"") + name
-                         + QLatin1Char('"');
-        }
-    }
-    return wrong;
-}
-
 void SpecialPracticeTest::everyControl_readOutByWhatItShows_tabInReadingOrder()
 {
     TfrmMain *main = m_session->mainWindow();
-    QCOMPARE(misnamedControls(main), QStringList());
+    QCOMPARE(GuiTest::misnamedControls(main), QStringList());
     click(QStringLiteral("Question_Radio_1_100101_A"));
     QVERIFY(!markAndReadScore().isEmpty());
     auto *mark = frame()->findChild<QPushButton *>(QStringLiteral("bbtnShowMark"));
     QCOMPARE(mark->text(), QStringLiteral("重新答题"));
-    QCOMPARE(misnamedControls(main), QStringList());
+    QCOMPARE(GuiTest::misnamedControls(main), QStringList());
 
     // Tab from the toolbar: side bar, page, tool buttons, then the lookup.
     main->show();

@@ -1,0 +1,51 @@
+#include "GuiTestSupport.h"
+#include "core/GlobaUnit.h"
+#include "core/gui/HtmlView.h"
+#include "shell/BaseTabFrm.h"
+#include "shell/MainFrm.h"
+#include "shell/ProgramSession.h"
+
+#include <QtTest>
+
+// Every module of the shipped demo program, opened one after another: each
+// control is read out by what it shows, and controls without text have a name.
+class AccessibilityTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+
+private slots:
+    void everyModule_readOutByWhatItShows_data()
+    {
+        QTest::addColumn<int>("button");
+        for (int i = 0; i < 7; ++i)
+            QTest::newRow(qPrintable(QStringLiteral("module %1").arg(i + 1))) << i;
+    }
+
+    void everyModule_readOutByWhatItShows()
+    {
+        QFETCH(int, button);
+        TestSupport::ProgramFolder folder;
+        QVERIFY(TestSupport::copyDemoProgram(folder));
+        SetProgramDir(folder.path());
+        RecordingPrompter prompter;
+        ProgramSession session;
+        TfrmMain *main = session.mainWindow();
+        main->resize(1280, 800);
+        main->show();
+        main->menuButton(button)->click();
+        TfrmBaseTab *frame = nullptr;
+        for (TfrmBaseTab *shown : main->findChildren<TfrmBaseTab *>())
+            if (shown->isVisible())
+                frame = shown;
+        QVERIFY(frame);
+        QVERIFY(GuiTest::waitFor([frame] { return frame->view()->readyState() == HtmlView::Complete; }));
+        QTest::qWait(200);
+        QCOMPARE(GuiTest::misnamedControls(main), QStringList());
+    }
+};
+
+QTEST_MAIN(AccessibilityTest)
+#include "tst_accessibility.moc"
