@@ -4,6 +4,7 @@
 #include "core/GlobaUnit.h"
 #include "core/gui/HtmlBridge.h"
 #include "core/gui/HtmlView.h"
+#include "core/gui/WidgetPrompter.h"
 #include "TestSupport.h"
 #include "core/VellumError.h"
 
@@ -11,6 +12,9 @@
 #include <QDirIterator>
 #include <QImage>
 #include <QTimer>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QtTest>
 
 using TestSupport::ProgramFolder;
@@ -58,6 +62,7 @@ private slots:
 
     void viewNeverShowsContextMenu();
     void viewGoesOnlyWhereTheProgramSendsIt();
+    void messageBoxesSpeakChinese();
     void runScriptRightAfterNavigateRunsOnLoadedPage();
     void setInnerHtmlRightAfterNavigateLandsInLoadedPage();
     void runScriptRightAfterLoadHtmlRunsOnNewDocument();
@@ -148,6 +153,36 @@ void HtmlBridgeTest::viewGoesOnlyWhereTheProgramSendsIt()
     QCOMPARE(eval(&view, QStringLiteral("pageName")), QStringLiteral("B"));
     HtmlView::setExternalLinkHandler({});
     QVERIFY(m_prompter->messages.isEmpty());
+}
+
+void HtmlBridgeTest::messageBoxesSpeakChinese()
+{
+    WidgetPrompter prompter;
+    QStringList seen;
+    bool answeredNo = false;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        QStringList texts;
+        for (QAbstractButton *button : box->buttons())
+            texts << button->text();
+        texts.sort();
+        seen << texts.join(u'/');
+        if (QAbstractButton *no = box->button(QMessageBox::No)) {
+            answeredNo = true;
+            no->click();
+        } else {
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    poll.start();
+    prompter.message(QStringLiteral("标题"), QStringLiteral("提示"));
+    QVERIFY(!prompter.question(QStringLiteral("标题"), QStringLiteral("是否继续？")));
+    QVERIFY(answeredNo);
+    QCOMPARE(seen, (QStringList{QStringLiteral("确定"), QStringLiteral("否/是")}));
 }
 
 void HtmlBridgeTest::runScriptRightAfterNavigateRunsOnLoadedPage()
