@@ -186,20 +186,9 @@ void TfrmWordPractice::InitFrame()
             group->itemList()->setFocusPolicy(Qt::NoFocus);
             group->itemList()->setMaximumHeight(0);
             connect(group, &BarGroup::opened, this, [this](BarGroup *g) { SelectGroup(g); });
-            if (CheckImageSet(row.picture, 200, 30)) {
-                LoadImageSet(row.picture, ilLeftMenu);
-                group->setPictureCaption(true);
-                bindGroupMouse(group);
-                group->setCaptionImageIndex(3 * pictureGroups);
-                group->Tag = 3 * pictureGroups + 1;
-                ++pictureGroups;
-            }
-            if (!CurrentGroup) {
-                CurrentGroup = group;
-                // The pressed picture; a group without pictures keeps its text caption.
-                if (group->pictureCaption())
-                    group->setCaptionImageIndex(group->Tag + 1);
-            }
+            LoadGroupPictures(group, row.picture, pictureGroups);
+            if (!CurrentGroup)
+                MakeGroupCurrent(group);
         }
     } catch (const VellumError &error) {
         MsgBox(error.message());

@@ -249,20 +249,9 @@ void TfrmBaseTab::InitFrame()
             group->DividerVisible = true;
             bindGroup(group);
 
-            const QString prefix = GetFieldStr(*rows, QStringLiteral("Remark"));
-            if (CheckImageSet(prefix, 200, 30)) {
-                LoadImageSet(prefix, ilLeftMenu);
-                group->setPictureCaption(true);
-                bindGroupMouse(group);
-                group->setCaptionImageIndex(3 * pictureGroups);
-                group->Tag = 3 * pictureGroups + 1;
-                ++pictureGroups;
-            }
-            if (!CurrentGroup) {
-                CurrentGroup = group;
-                if (group->pictureCaption())
-                    group->setCaptionImageIndex(group->Tag + 1);
-            }
+            LoadGroupPictures(group, GetFieldStr(*rows, QStringLiteral("Remark")), pictureGroups);
+            if (!CurrentGroup)
+                MakeGroupCurrent(group);
             if (first)
                 LoadGroupItems(group);
             first = false;
@@ -434,6 +423,28 @@ void TfrmBaseTab::UpdateBottomButtons()
 void TfrmBaseTab::bindGroup(BarGroup *group)
 {
     connect(group, &BarGroup::opened, this, [this](BarGroup *g) { OpenGroup(g); });
+}
+
+void TfrmBaseTab::LoadGroupPictures(BarGroup *group, const QString &prefix, int &pictureGroups)
+{
+    if (!CheckImageSet(prefix, 200, 30))
+        return;
+    LoadImageSet(prefix, ilLeftMenu);
+    group->setPictureCaption(true);
+    bindGroupMouse(group);
+    // The k-th picture group owns the indices 3k (normal), 3k + 1 (under the
+    // mouse) and 3k + 2 (pressed); Tag holds the middle one.
+    group->setCaptionImageIndex(3 * pictureGroups);
+    group->Tag = 3 * pictureGroups + 1;
+    ++pictureGroups;
+}
+
+void TfrmBaseTab::MakeGroupCurrent(BarGroup *group)
+{
+    CurrentGroup = group;
+    // The pressed picture; a group without pictures keeps its text caption.
+    if (group->pictureCaption())
+        group->setCaptionImageIndex(group->Tag + 1);
 }
 
 void TfrmBaseTab::bindGroupMouse(BarGroup *group)

@@ -108,6 +108,11 @@ protected:
 
     // Binds a group's open event to OpenGroup.
     void bindGroup(BarGroup *group);
+    // Gives the group the 200 x 30 caption pictures of the set `prefix`, when the
+    // set is complete; pictureGroups counts the picture groups loaded so far.
+    void LoadGroupPictures(BarGroup *group, const QString &prefix, int &pictureGroups);
+    // Makes the group current, showing its pressed picture.
+    void MakeGroupCurrent(BarGroup *group);
     // Binds the picture-caption mouse handlers of a picture group.
     void bindGroupMouse(BarGroup *group);
     // The page of the frame's template, as a file URL.
