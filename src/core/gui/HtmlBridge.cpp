@@ -92,6 +92,45 @@ void raiseIfError(const QVariant &result)
         throw VellumError(map.value(QStringLiteral("error")).toString());
 }
 
+// A JavaScript literal for a page variable's new value.
+QString jsLiteral(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::UInt)
+        return QString::number(value.toLongLong());
+    return jsString(value.toString());
+}
+
+const char *kindName(WBWrite::Kind kind)
+{
+    switch (kind) {
+    case WBWrite::InnerHtml:
+        return "InnerHtml";
+    case WBWrite::InnerText:
+        return "InnerText";
+    case WBWrite::Script:
+        return "Script";
+    case WBWrite::Var:
+        return "Var";
+    }
+    return "";
+}
+
+// The statement of one write inside a batch; it may throw, the batch catches.
+QString batchStatement(const WBWrite &write)
+{
+    switch (write.kind) {
+    case WBWrite::InnerHtml:
+        return QStringLiteral("el(%1).innerHTML=%2;").arg(jsString(write.target), jsString(write.value.toString()));
+    case WBWrite::InnerText:
+        return QStringLiteral("el(%1).innerText=%2;").arg(jsString(write.target), jsString(write.value.toString()));
+    case WBWrite::Script:
+        return QStringLiteral("(0,eval)(%1);").arg(jsString(write.target));
+    case WBWrite::Var:
+        return QStringLiteral("window[%1]=%2;").arg(jsString(write.target), jsLiteral(write.value));
+    }
+    return {};
+}
+
 void setElement(HtmlView *view, const QString &id, const QString &property, const QString &value)
 {
     WBWaitForState(view, HtmlView::Complete);
@@ -183,11 +222,46 @@ void WBSetScriptVar(HtmlView *view, const QString &name, const QVariant &value)
     notify("Var", name, value);
     if (!view)
         throw VellumError(QStringLiteral("No HTML view"));
-    QString literal;
-    if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::UInt)
-        literal = QString::number(value.toLongLong());
-    else
-        literal = jsString(value.toString());
-    const QVariant result = evaluate(view, guarded(QStringLiteral("window[%1]=%2;return {ok:true};").arg(jsString(name), literal)));
+    const QVariant result = evaluate(view, guarded(QStringLiteral("window[%1]=%2;return {ok:true};").arg(jsString(name), jsLiteral(value))));
     raiseIfError(result);
+}
+
+void WBApplyWrites(HtmlView *view, const QList<WBWrite> &writes)
+{
+    if (writes.isEmpty())
+        return;
+    // Page scripts react to the program's writes through MutationObserver, whose
+    // callbacks run as microtasks once the running script ends. Awaiting between
+    // the writes lets those reactions run after each write, in the same order as
+    // with one script per write, while the whole batch still ends before the page
+    // paints again. The batch leaves its outcome in a page variable that the
+    // second call reads once the microtasks have run.
+    QString script = QStringLiteral(
+        "(function(){var batch={done:false,errors:[]};window.__wbBatch=batch;"
+        "function el(id){var e=document.getElementById(id);"
+        "if(!e) throw new Error('No element with the id ' + id);return e;}"
+        "function failed(e){batch.errors.push(String(e && e.message ? e.message : e));}"
+        "(async function(){");
+    for (const WBWrite &write : writes) {
+        notify(kindName(write.kind), write.target, write.kind == WBWrite::Script ? QVariant() : write.value);
+        script += QStringLiteral("try{") + batchStatement(write) + QStringLiteral("}catch(e){failed(e);}await null;");
+    }
+    script += QStringLiteral("batch.done=true;})();return 1;})()");
+
+    if (!view) {
+        MsgBox(QStringLiteral("No HTML view"));
+        return;
+    }
+    WBWaitForState(view, HtmlView::Complete);
+    try {
+        evaluate(view, script);
+        const QVariantMap outcome = evaluate(view, QStringLiteral(
+            "(function(){var b=window.__wbBatch;delete window.__wbBatch;return b||{done:false,errors:[]};})()")).toMap();
+        for (const QVariant &error : outcome.value(QStringLiteral("errors")).toList())
+            MsgBox(error.toString());
+        if (!outcome.value(QStringLiteral("done")).toBool())
+            MsgBox(QStringLiteral("The page did not take all of the writes"));
+    } catch (const VellumError &error) {
+        MsgBox(error.message());
+    }
 }

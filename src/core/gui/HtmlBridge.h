@@ -28,6 +28,21 @@ void WBSetInnerHTML(HtmlView *view, const QString &id, const QString &html);
 // *result when given and true is returned; on error *result is left unchanged.
 bool WBRunScript(HtmlView *view, const QString &script, QString *result = nullptr);
 
+// One write or call of a batch for WBApplyWrites.
+struct WBWrite
+{
+    enum Kind { InnerHtml, InnerText, Script, Var };
+    Kind kind;
+    QString target; // element id, script, or variable name
+    QVariant value; // markup, text or the variable's value; unused for Script
+};
+
+// Waits until the page is complete, then makes the writes in order within one
+// script, so the page styles, lays out and paints once for all of them instead
+// of once per write. A write that fails does not stop the ones after it; each
+// failure is shown with MsgBox, as the single calls above show theirs.
+void WBApplyWrites(HtmlView *view, const QList<WBWrite> &writes);
+
 // Reads / writes a global variable of the page (declared with var). No wait.
 QVariant WBGetScriptVar(HtmlView *view, const QString &name);
 void WBSetScriptVar(HtmlView *view, const QString &name, const QVariant &value);

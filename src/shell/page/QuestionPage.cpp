@@ -29,37 +29,36 @@ bool QuestionPage::write(const Markup::PageSteps &steps)
         return false;
     }
     BusyScope scope(m_busy);
+    QList<WBWrite> writes;
+    writes.reserve(steps.size());
     for (const PageStep &step : steps)
-        apply(step);
+        addWrite(step, writes);
+    // One batch: a page written step by step lays out and paints after every step.
+    WBApplyWrites(m_view, writes);
     return true;
 }
 
-void QuestionPage::apply(const PageStep &step)
+void QuestionPage::addWrite(const PageStep &step, QList<WBWrite> &writes)
 {
     switch (step.kind) {
     case PageStep::InnerHtml:
-        WBSetInnerHTML(m_view, step.target, step.value.toString());
+        writes.append({WBWrite::InnerHtml, step.target, step.value});
         break;
     case PageStep::InnerText:
-        WBSetInnerText(m_view, step.target, step.value.toString());
+        writes.append({WBWrite::InnerText, step.target, step.value});
         break;
     case PageStep::Script:
-        WBRunScript(m_view, step.target);
+        writes.append({WBWrite::Script, step.target, {}});
         break;
     case PageStep::Var:
-        // A page that lost its variables is reported; the rest of the page still goes in.
-        try {
-            WBSetScriptVar(m_view, step.target, step.value);
-        } catch (const VellumError &error) {
-            MsgBox(error.message());
-        }
+        writes.append({WBWrite::Var, step.target, step.value});
         break;
     case PageStep::TypeBar:
         if (!step.value.toBool()) {
-            WBRunScript(m_view, PageCalls::ShowElement(PageCalls::TypeBar, false));
+            writes.append({WBWrite::Script, PageCalls::ShowElement(PageCalls::TypeBar, false), {}});
             m_typeBarHidden = true;
         } else if (m_typeBarHidden) {
-            WBRunScript(m_view, PageCalls::ShowElement(PageCalls::TypeBar, true));
+            writes.append({WBWrite::Script, PageCalls::ShowElement(PageCalls::TypeBar, true), {}});
             m_typeBarHidden = false;
         }
         break;

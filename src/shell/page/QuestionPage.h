@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/gui/HtmlBridge.h"
 #include "services/QuestionFeedback.h"
 #include "shell/markup/PageSteps.h"
 
@@ -57,7 +58,7 @@ public:
 
 private:
     class BusyScope;
-    void apply(const Markup::PageStep &step);
+    void addWrite(const Markup::PageStep &step, QList<WBWrite> &writes);
 
     HtmlView *m_view;
     bool m_busy = false;

@@ -21,6 +21,8 @@ using TestSupport::ProgramFolder;
 
 namespace {
 
+constexpr int counterAfterBatch = 7;
+
 const QString PageA = QStringLiteral(
     "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><script>var pageName = 'A'; var counter = 0;"
     "</script></head><body><div id=\"DIV_Message\">初始</div><div id=\"other\">other</div></body></html>");
@@ -73,6 +75,7 @@ private slots:
     void missingElementShowsOneMessageAndLeavesPage_data();
     void missingElementShowsOneMessageAndLeavesPage();
     void throwingScriptShowsOneMessageAndKeepsResult();
+    void batchWritesInOrder_failedWriteReportedAndRestGoIn();
     void runScriptReturnsValueAsText_data();
     void runScriptReturnsValueAsText();
     void setInnerTextShowsMarkupLiterally();
@@ -346,6 +349,50 @@ void HtmlBridgeTest::throwingScriptShowsOneMessageAndKeepsResult()
     // The page is still usable after the errors.
     m_prompter->messages.clear();
     QCOMPARE(eval(&view, QStringLiteral("pageName")), QStringLiteral("A"));
+    QVERIFY(m_prompter->messages.isEmpty());
+}
+
+void HtmlBridgeTest::batchWritesInOrder_failedWriteReportedAndRestGoIn()
+{
+    HtmlView view;
+    view.Navigate(QUrl::fromLocalFile(m_pageA));
+    // Right after Navigate: the batch waits for the page first. A page's
+    // reaction to a write runs before the next write, as with single calls.
+    WBApplyWrites(&view, {{WBWrite::Script, QStringLiteral(
+        "var reacted = ''; new MutationObserver(function () { reacted = document.getElementById('DIV_Message').textContent; })"
+        ".observe(document.getElementById('DIV_Message'), {childList: true})"), {}}});
+    QVERIFY(m_prompter->messages.isEmpty());
+    QStringList seen;
+    WBSetObserver([&seen](const QString &kind, const QString &target, const QVariant &) { seen << kind + QLatin1Char(' ') + target; });
+    WBApplyWrites(&view, {
+        {WBWrite::InnerHtml, QStringLiteral("DIV_Message"), QStringLiteral("<b id=\"b\">粗</b>")},
+        {WBWrite::Script, QStringLiteral("counter = document.getElementById('b') ? 10 : -1"), {}},
+        {WBWrite::InnerHtml, QStringLiteral("NoSuchElement"), QStringLiteral("x")},
+        {WBWrite::Script, QStringLiteral("throw new Error('页面错误')"), {}},
+        {WBWrite::Var, QStringLiteral("counter"), QVariant(counterAfterBatch)},
+        {WBWrite::Var, QStringLiteral("pageName"), QStringLiteral("名'\"\\")},
+        {WBWrite::InnerText, QStringLiteral("other"), QStringLiteral("<i>字</i>")},
+        {WBWrite::Script, QStringLiteral("var madeByBatch = counter + 1"), {}},
+    });
+    WBSetObserver({});
+
+    QCOMPARE(seen.size(), 8);
+    QCOMPARE(seen.at(2), QStringLiteral("InnerHtml NoSuchElement"));
+    QCOMPARE(m_prompter->messages.size(), 2);
+    QVERIFY2(m_prompter->messages.at(0).second.contains(QStringLiteral("NoSuchElement")), qPrintable(m_prompter->messages.at(0).second));
+    QVERIFY2(m_prompter->messages.at(1).second.contains(QStringLiteral("页面错误")), qPrintable(m_prompter->messages.at(1).second));
+    m_prompter->messages.clear();
+    QCOMPARE(eval(&view, QStringLiteral("document.getElementById('DIV_Message').textContent")), QStringLiteral("粗"));
+    QCOMPARE(eval(&view, QStringLiteral("typeof counter + counter")), QStringLiteral("number%1").arg(counterAfterBatch));
+    QCOMPARE(eval(&view, QStringLiteral("typeof __wbBatch")), QStringLiteral("undefined"));
+    QCOMPARE(WBGetScriptVar(&view, QStringLiteral("pageName")).toString(), QStringLiteral("名'\"\\"));
+    QCOMPARE(eval(&view, QStringLiteral("document.getElementById('other').textContent")), QStringLiteral("<i>字</i>"));
+    // Scripts of a batch run in the page's global scope, after the writes before them.
+    QCOMPARE(WBGetScriptVar(&view, QStringLiteral("madeByBatch")).toInt(), counterAfterBatch + 1);
+    // The reaction saw the first write before the script after it ran.
+    WBApplyWrites(&view, {{WBWrite::InnerHtml, QStringLiteral("DIV_Message"), QStringLiteral("<i id=\"b\">新</i>")},
+                          {WBWrite::Script, QStringLiteral("var reactionSeen = reacted"), {}}});
+    QCOMPARE(WBGetScriptVar(&view, QStringLiteral("reactionSeen")).toString(), QStringLiteral("新"));
     QVERIFY(m_prompter->messages.isEmpty());
 }
 
