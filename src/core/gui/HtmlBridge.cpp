@@ -206,6 +206,32 @@ bool WBRunScript(HtmlView *view, const QString &script, QString *result)
     }
 }
 
+bool WBRunScriptThenRead(HtmlView *view, const QString &script, const QStringList &names, QString *result,
+                         QVariantMap *values)
+{
+    notify("Script", script, {});
+    WBWaitForState(view, HtmlView::Complete);
+    QStringList nameLiterals;
+    for (const QString &name : names)
+        nameLiterals << jsString(name);
+    try {
+        const QVariant outcome = evaluate(view, guarded(QStringLiteral(
+            "var v=(0,eval)(%1);var names=[%2];var read={};"
+            "names.forEach(function(n){if(!(n in window)) throw new Error('The page has no variable ' + n);read[n]=window[n];});"
+            "return {value: v===undefined||v===null ? '' : String(v), read: read};").arg(jsString(script), nameLiterals.join(QLatin1Char(',')))));
+        raiseIfError(outcome);
+        const QVariantMap map = outcome.toMap();
+        if (result)
+            *result = map.value(QStringLiteral("value")).toString();
+        if (values)
+            *values = map.value(QStringLiteral("read")).toMap();
+        return true;
+    } catch (const VellumError &error) {
+        MsgBox(error.message());
+        return false;
+    }
+}
+
 QVariant WBGetScriptVar(HtmlView *view, const QString &name)
 {
     if (!view)

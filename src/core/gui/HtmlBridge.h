@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 #include <QVariant>
 
 #include <functional>
@@ -27,6 +29,13 @@ void WBSetInnerHTML(HtmlView *view, const QString &id, const QString &html);
 // page's global scope. On success the statement's value (as text) is stored in
 // *result when given and true is returned; on error *result is left unchanged.
 bool WBRunScript(HtmlView *view, const QString &script, QString *result = nullptr);
+
+// Runs the statement as WBRunScript does and, in the same call, reads the page
+// variables named once it has run, so that no frame of the page is painted
+// between the two. False, after MsgBox, when the statement fails or a variable
+// is missing; *result and *values are then left unchanged.
+bool WBRunScriptThenRead(HtmlView *view, const QString &script, const QStringList &names, QString *result,
+                         QVariantMap *values);
 
 // One write or call of a batch for WBApplyWrites.
 struct WBWrite

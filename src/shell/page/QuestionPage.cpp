@@ -89,19 +89,18 @@ QuestionPage::Marking QuestionPage::mark()
         return marking;
     BusyScope scope(m_busy);
     // The page answers 1 only when the marking ran through; its own errors are
-    // kept in the page, so a missing answer is the only sign of a failure.
+    // kept in the page, so a missing answer is the only sign of a failure. The
+    // lists are read in the same call, before the page paints its marks.
     QString done;
-    if (!WBRunScript(m_view, PageCalls::MarkPage(), &done) || done != QLatin1String("1"))
+    QVariantMap lists;
+    if (!WBRunScriptThenRead(m_view, PageCalls::MarkPage(),
+                             {PageCalls::MarkResult, PageCalls::WrongList, PageCalls::RightList}, &done, &lists)
+        || done != QLatin1String("1"))
         return marking;
-    try {
-        marking.markResult = WBGetScriptVar(m_view, PageCalls::MarkResult).toString();
-        marking.wrongList = WBGetScriptVar(m_view, PageCalls::WrongList).toString();
-        marking.rightList = WBGetScriptVar(m_view, PageCalls::RightList).toString();
-        marking.ok = true;
-    } catch (const VellumError &error) {
-        MsgBox(error.message());
-        marking = Marking{};
-    }
+    marking.markResult = lists.value(PageCalls::MarkResult).toString();
+    marking.wrongList = lists.value(PageCalls::WrongList).toString();
+    marking.rightList = lists.value(PageCalls::RightList).toString();
+    marking.ok = true;
     return marking;
 }
 

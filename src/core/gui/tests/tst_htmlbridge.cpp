@@ -82,6 +82,7 @@ private slots:
     void emptyTextEmptiesElement();
     void scriptVariablesReadAndWritten();
     void missingScriptVariableRaises();
+    void runScriptThenRead_readsWhatTheScriptLeft_missingVariableFails();
     void pageDialogsDoNotBlock();
     void loadHtmlLargeDocumentsAndPictures_data();
     void loadHtmlLargeDocumentsAndPictures();
@@ -488,6 +489,29 @@ void HtmlBridgeTest::missingScriptVariableRaises()
         QVERIFY2(e.message().contains(QStringLiteral("noSuchVariable")), qPrintable(e.message()));
     }
     QVERIFY(m_prompter->messages.isEmpty());
+}
+
+void HtmlBridgeTest::runScriptThenRead_readsWhatTheScriptLeft_missingVariableFails()
+{
+    HtmlView view;
+    view.Navigate(QUrl::fromLocalFile(m_pageA));
+    QString result;
+    QVariantMap values;
+    QVERIFY(WBRunScriptThenRead(&view, QStringLiteral("counter = 5; pageName = '乙'; 1"),
+                                {QStringLiteral("counter"), QStringLiteral("pageName")}, &result, &values));
+    QCOMPARE(result, QStringLiteral("1"));
+    QCOMPARE(values.value(QStringLiteral("counter")).toInt(), 5);
+    QCOMPARE(values.value(QStringLiteral("pageName")).toString(), QStringLiteral("乙"));
+    QVERIFY(m_prompter->messages.isEmpty());
+
+    result = QStringLiteral("unchanged");
+    values.clear();
+    QVERIFY(!WBRunScriptThenRead(&view, QStringLiteral("counter = 6"), {QStringLiteral("counter"), QStringLiteral("noSuchVariable")},
+                                 &result, &values));
+    QCOMPARE(result, QStringLiteral("unchanged"));
+    QVERIFY(values.isEmpty());
+    QCOMPARE(m_prompter->messages.size(), 1);
+    QVERIFY(m_prompter->messages.at(0).second.contains(QStringLiteral("noSuchVariable")));
 }
 
 void HtmlBridgeTest::pageDialogsDoNotBlock()
