@@ -206,7 +206,7 @@ private:
     {
         QList<QPair<QString, QString>> demo;
         for (const auto &g : m_demoGroups.value(moduleKey)) {
-            if (g.first != QLatin1String("答错复习"))
+            if (g.first != QStringLiteral("答错复习"))
                 demo << g;
         }
         const QString caption = index < demo.size() ? demo.at(index).first : fallbackCaption;
@@ -584,7 +584,7 @@ private:
         }
         // The wrong-answer review comes last: its items are made by the program.
         for (const auto &review : m_demoGroups.value(QStringLiteral("3"))) {
-            if (review.first == QLatin1String("答错复习")) {
+            if (review.first == QStringLiteral("答错复习")) {
                 m_categoryInfo.row({m_nextGroupId++, m_moduleId.value(QStringLiteral("3")), QString::number(g + 1), review.first, review.second});
             }
         }
