@@ -266,7 +266,7 @@ private:
             q.options << (section == TermChoice || section == Reading ? o.meaning() : o.word());
         if (section == WordChoice)
             q.text = m_random.chance(50) ? QStringLiteral("The medical term for %1 is ______.").arg(term.meaning())
-                                         : QStringLiteral("A doctor who finds %1 writes ______ in the notes.").arg(term.meaning());
+                                         : QStringLiteral("In a medical report, %1 is written as ______.").arg(term.meaning());
         else if (section == TermChoice)
             q.text = QStringLiteral("The term \"%1\" means ______.").arg(term.word());
         else

@@ -183,6 +183,9 @@ TermSupply::TermSupply(QChar letter, SeededRandom &random)
         for (int su = 0; su < suffixes; ++su)
             m_terms << simpleTerm(st, su);
     }
+    // Words of one part come first, so that a small vocabulary is made of them.
+    random.shuffle(m_terms);
+    QList<MedicalTerm> qualified;
     for (int m = 0; m < termModifiers().size(); ++m) {
         if (termModifiers().at(m).word.at(0).toLower() != lower)
             continue;
@@ -190,11 +193,12 @@ TermSupply::TermSupply(QChar letter, SeededRandom &random)
             for (int su = 0; su < suffixes; ++su) {
                 MedicalTerm term = simpleTerm(st, su);
                 term.modifier = m;
-                m_terms << term;
+                qualified << term;
             }
         }
     }
-    random.shuffle(m_terms);
+    random.shuffle(qualified);
+    m_terms << qualified;
 }
 
 MedicalTerm TermSupply::take()

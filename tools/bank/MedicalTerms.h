@@ -52,9 +52,9 @@ const QList<TermModifier> &termModifiers();
 // A term of one word (stem and suffix) with the given parts.
 MedicalTerm simpleTerm(int stem, int suffix);
 
-// Hands out terms of one initial letter without repeating one: first in a
-// shuffled order every term that the parts can make, then the same terms again
-// with a type number ("hepatitis type 2").
+// Hands out terms of one initial letter without repeating one: in a shuffled
+// order first the one-word terms, then those with a modifier, then the same terms
+// again with a type number ("hepatitis type 2").
 class TermSupply
 {
 public:
