@@ -697,7 +697,8 @@ private:
             order << i;
         m_random.shuffle(order);
         int written = 0;
-        for (int pass = 0; written < m_options.history && !order.isEmpty(); ++pass) {
+        // More rows than questions: the sets come round again in the same order.
+        while (written < m_options.history && !order.isEmpty()) {
             for (int index : order) {
                 const GeneratedSet &set = m_sets.at(index);
                 for (qint64 id : set.questionIds) {
