@@ -2,6 +2,7 @@
 
 #include "core/AppSettings.h"
 #include "core/GlobaUnit.h"
+#include "core/InstallCheck.h"
 #include "core/MainDm.h"
 #include "core/Prompter.h"
 #include "core/gui/WidgetPrompter.h"
@@ -124,10 +125,19 @@ int RunProgram(int argc, char *argv[])
     }
 
     int result = 0;
+    // Without its page templates the program can show nothing: the start ends
+    // before anything is opened or moved, as a failed start does.
+    if (InstallCheck::ReportMissingTemplates()) {
+        if (widgetPrompter)
+            SetPrompter(nullptr);
+        return 1;
+    }
     {
         ProgramSession session;
-        if (!session.dataModule()->NeedTerminate)
+        if (!session.dataModule()->NeedTerminate) {
             session.mainWindow()->showMaximized();
+            InstallCheck::ReportMissingPictures(*session.dataModule());
+        }
         result = QApplication::exec();
         // A start that could not open a usable bank is a failure for whoever
         // started the program, even though the learner closed the message.

@@ -138,7 +138,7 @@ QStringList tableNames(TSQLiteDatabase &db)
     return names;
 }
 
-void insertSource(TSQLiteDatabase &db, const QList<SourceTable> &tables)
+void insertSourceRows(TSQLiteDatabase &db, const QList<SourceTable> &tables)
 {
     const QStringList names = tableNames(db);
     QHash<QString, const SourceTable *> byName;
@@ -150,41 +150,46 @@ void insertSource(TSQLiteDatabase &db, const QList<SourceTable> &tables)
         byName.insert(t.name, &t);
     }
 
-    db.beginTransaction();
-    try {
-        for (const QString &name : names) {
-            const SourceTable *table = byName.value(name);
-            if (!table)
-                continue;
-            const QList<ColumnInfo> columns = tableColumns(db, name);
-            for (const SourceRecord &record : table->records) {
-                QStringList columnList;
-                QStringList placeholders;
-                QVariantList values;
-                for (const SourceField &field : record.fields) {
-                    const auto column = std::find_if(columns.begin(), columns.end(),
-                                                     [&](const ColumnInfo &c) { return c.name == field.column; });
-                    if (column == columns.end())
-                        throw VellumError(QStringLiteral("%1:%2: table %3 has no column %4")
-                                              .arg(table->fileName)
-                                              .arg(record.line)
-                                              .arg(name, field.column));
-                    columnList << QLatin1Char('"') + field.column + QLatin1Char('"');
-                    placeholders << QStringLiteral("?");
-                    values << storedValue(*table, record, field, *column);
-                }
-                const QString sql = QStringLiteral("insert into \"%1\" (%2) values (%3)")
-                                        .arg(name, columnList.join(QLatin1Char(',')), placeholders.join(QLatin1Char(',')));
-                try {
-                    db.execSQL(sql, values);
-                } catch (const VellumError &e) {
-                    throw VellumError(QStringLiteral("%1:%2: %3")
+    for (const QString &name : names) {
+        const SourceTable *table = byName.value(name);
+        if (!table)
+            continue;
+        const QList<ColumnInfo> columns = tableColumns(db, name);
+        for (const SourceRecord &record : table->records) {
+            QStringList columnList;
+            QStringList placeholders;
+            QVariantList values;
+            for (const SourceField &field : record.fields) {
+                const auto column = std::find_if(columns.begin(), columns.end(),
+                                                 [&](const ColumnInfo &c) { return c.name == field.column; });
+                if (column == columns.end())
+                    throw VellumError(QStringLiteral("%1:%2: table %3 has no column %4")
                                           .arg(table->fileName)
                                           .arg(record.line)
-                                          .arg(e.message()));
-                }
+                                          .arg(name, field.column));
+                columnList << QLatin1Char('"') + field.column + QLatin1Char('"');
+                placeholders << QStringLiteral("?");
+                values << storedValue(*table, record, field, *column);
+            }
+            const QString sql = QStringLiteral("insert into \"%1\" (%2) values (%3)")
+                                    .arg(name, columnList.join(QLatin1Char(',')), placeholders.join(QLatin1Char(',')));
+            try {
+                db.execSQL(sql, values);
+            } catch (const VellumError &e) {
+                throw VellumError(QStringLiteral("%1:%2: %3")
+                                      .arg(table->fileName)
+                                      .arg(record.line)
+                                      .arg(e.message()));
             }
         }
+    }
+}
+
+void insertSource(TSQLiteDatabase &db, const QList<SourceTable> &tables)
+{
+    db.beginTransaction();
+    try {
+        insertSourceRows(db, tables);
         db.commit();
     } catch (...) {
         if (db.inTransaction())
@@ -193,11 +198,10 @@ void insertSource(TSQLiteDatabase &db, const QList<SourceTable> &tables)
     }
 }
 
-void buildBank(const QString &sourceDir, const QString &path, const QByteArray &key, const QString &schemaFileName)
+void writeNewBank(const QString &path, const QByteArray &key, const std::function<void(TSQLiteDatabase &)> &fill,
+                  const QString &schemaFileName)
 {
     requireValidKey(key);
-    const QList<SourceTable> tables = readSourceDir(sourceDir);
-
     const QFileInfo target(path);
     if (!QDir().mkpath(target.absolutePath()))
         throw VellumError(QStringLiteral("Cannot create the folder %1").arg(target.absolutePath()));
@@ -207,7 +211,7 @@ void buildBank(const QString &sourceDir, const QString &path, const QByteArray &
         createBank(temp, key, schemaFileName);
         {
             auto db = openBank(temp, key);
-            insertSource(*db, tables);
+            fill(*db);
         }
         // rename(2) replaces the target in one step; QFile::rename would refuse an existing one.
         if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
@@ -216,6 +220,13 @@ void buildBank(const QString &sourceDir, const QString &path, const QByteArray &
         QFile::remove(temp);
         throw;
     }
+}
+
+void buildBank(const QString &sourceDir, const QString &path, const QByteArray &key, const QString &schemaFileName)
+{
+    requireValidKey(key);
+    const QList<SourceTable> tables = readSourceDir(sourceDir);
+    writeNewBank(path, key, [&](TSQLiteDatabase &db) { insertSource(db, tables); }, schemaFileName);
 }
 
 QList<SourceTable> readBank(TSQLiteDatabase &db)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class TSQLiteDatabase;
@@ -54,6 +55,14 @@ QStringList tableNames(TSQLiteDatabase &db);
 // Inserts the records of the source tables (one transaction). Tables go in schema
 // order, records in file order, so the rows' order is the files' order.
 void insertSource(TSQLiteDatabase &db, const QList<SourceTable> &tables);
+// The same inside the caller's transaction.
+void insertSourceRows(TSQLiteDatabase &db, const QList<SourceTable> &tables);
+
+// Creates a bank at path holding the schema, lets fill write its rows, and renames
+// it over path only once fill returned: path holds either the previous bank or the
+// complete new one, never a part.
+void writeNewBank(const QString &path, const QByteArray &key, const std::function<void(TSQLiteDatabase &)> &fill,
+                  const QString &schemaFileName = schemaFile());
 
 // Creates the bank at path from a source folder. The bank is written to a
 // temporary file beside path and renamed over path only once it is complete, so
