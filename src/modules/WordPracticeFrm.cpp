@@ -8,6 +8,7 @@
 #include "shell/markup/WordPage.h"
 #include "shell/page/QuestionPage.h"
 #include "shell/widgets/GroupBar.h"
+#include "shell/widgets/PictureSets.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -177,7 +178,7 @@ void TfrmWordPractice::InitFrame()
     // and ends the strip there; the frame stays usable.
     try {
         const auto groups = Bank::VocabularyGroups(*dmMain, ModuleCategoryID);
-        int pictureGroups = 0;
+        PictureSetLoader pictures(ilLeftMenu);
         for (const Bank::VocabularyGroup &row : groups ? *groups : QList<Bank::VocabularyGroup>{}) {
             BarGroup *group = grbrLeft->addGroup(row.caption);
             group->Hint = row.id;
@@ -186,7 +187,7 @@ void TfrmWordPractice::InitFrame()
             group->itemList()->setFocusPolicy(Qt::NoFocus);
             group->itemList()->setMaximumHeight(0);
             connect(group, &BarGroup::opened, this, [this](BarGroup *g) { SelectGroup(g); });
-            LoadGroupPictures(group, row.picture, pictureGroups);
+            LoadGroupPictures(group, row.picture, pictures);
             if (!CurrentGroup)
                 MakeGroupCurrent(group);
         }

@@ -12,6 +12,7 @@
 #include "modules/TeacherLectureFrm.h"
 #include "core/VellumError.h"
 #include "modules/WordPracticeFrm.h"
+#include "shell/widgets/PictureSets.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -150,7 +151,7 @@ void TfrmMain::BuildMainMenu()
     ilMainMenu.clear();
     const auto rows = dmMain->OpenSQL(QStringLiteral("select * from categoryinfo where pid=0 order by OrderIndex asc"));
     try {
-        int pictureButtons = 0;
+        PictureSetLoader pictures(ilMainMenu);
         // The toolbar has ten buttons; rows past the tenth are not shown.
         for (size_t i = 0; rows && !rows->eof() && i < btnMenu.size(); rows->next(), ++i) {
             MenuButton *button = btnMenu[i];
@@ -164,11 +165,10 @@ void TfrmMain::BuildMainMenu()
             button->setAccessibleName(caption);
             button->setToolTip(caption);
             const QString prefix = GetFieldStr(*rows, QStringLiteral("Remark"));
-            if (CheckImageSet(prefix, 100, 60) && LoadImageSet(prefix, ilMainMenu)) {
-                button->setImageIndex(3 * pictureButtons);
-                button->setHotIndex(3 * pictureButtons + 1);
+            if (const std::optional<PictureSet> set = pictures.load(prefix)) {
+                button->setImageIndex(set->normal);
+                button->setHotIndex(set->hot);
                 button->setText(QString());
-                ++pictureButtons;
             } else {
                 button->setText(caption);
             }
@@ -194,10 +194,11 @@ void TfrmMain::SelectMenuButton(MenuButton *button)
 {
     if (button->Hint == QLatin1String("8") || button->Hint == QLatin1String("9"))
         return;
+    // A button without pictures (HotIndex -1) keeps showing its caption.
     if (CurrMenuButton)
-        CurrMenuButton->setImageIndex(CurrMenuButton->HotIndex() == -1 ? -1 : CurrMenuButton->HotIndex() - 1);
+        CurrMenuButton->setImageIndex(PictureSet::around(CurrMenuButton->HotIndex()).normal);
     CurrMenuButton = button;
-    button->setImageIndex(button->HotIndex() == -1 ? -1 : button->HotIndex() + 1);
+    button->setImageIndex(PictureSet::around(button->HotIndex()).pressed);
 }
 
 template <typename Frame>
