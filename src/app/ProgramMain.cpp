@@ -1,5 +1,6 @@
 #include "app/ProgramMain.h"
 
+#include "app/ModuleFrames.h"
 #include "core/AppSettings.h"
 #include "core/GlobaUnit.h"
 #include "core/MainDm.h"
@@ -125,7 +126,7 @@ int RunProgram(int argc, char *argv[])
 
     int result = 0;
     {
-        ProgramSession session;
+        ProgramSession session(ModuleFrames());
         if (!session.dataModule()->NeedTerminate)
             session.mainWindow()->showMaximized();
         result = QApplication::exec();

@@ -1,17 +1,10 @@
 #include "shell/MainFrm.h"
 
 #include "core/Clock.h"
-
-#include "modules/ContactUsFrm.h"
-#include "modules/ExamGuideFrm.h"
 #include "core/GlobaUnit.h"
 #include "core/MainDm.h"
-#include "modules/SimulationExamFrm.h"
-#include "modules/SpecialPracticeFrm.h"
-#include "modules/StudyPlanFrm.h"
-#include "modules/TeacherLectureFrm.h"
 #include "core/VellumError.h"
-#include "modules/WordPracticeFrm.h"
+#include "shell/BaseTabFrm.h"
 #include "shell/widgets/PictureSets.h"
 
 #include <QApplication>
@@ -65,7 +58,7 @@ void MenuButton::paintEvent(QPaintEvent *event)
     QToolButton::paintEvent(event);
 }
 
-TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
+TfrmMain::TfrmMain(ModuleRegistry modules, QWidget *parent) : QMainWindow(parent), m_modules(std::move(modules))
 {
     setObjectName(QStringLiteral("frmMain"));
     setMinimumSize(900, 600);
@@ -138,7 +131,7 @@ void TfrmMain::InitMainForm()
     // whose first row is a command ("8", "9") or an unknown key would otherwise
     // start on a message or on nothing.
     for (MenuButton *button : btnMenu) {
-        if (button->Hint.size() == 1 && button->Hint.at(0) >= QLatin1Char('1') && button->Hint.at(0) <= QLatin1Char('7')) {
+        if (m_modules.contains(button->Hint)) {
             button->click();
             break;
         }
@@ -182,7 +175,7 @@ void TfrmMain::MainMenuClick(MenuButton *button)
 {
     SelectMenuButton(button);
     const QString &key = button->Hint;
-    if (key.size() == 1 && key.at(0) >= QLatin1Char('1') && key.at(0) <= QLatin1Char('7'))
+    if (m_modules.contains(key))
         OpenModule(key);
     else if (key == QLatin1String("8"))
         MenuFeedback();
@@ -201,34 +194,24 @@ void TfrmMain::SelectMenuButton(MenuButton *button)
     button->setImageIndex(PictureSet::around(button->HotIndex()).pressed);
 }
 
-template <typename Frame>
-void TfrmMain::openFrame(Frame *&field, int page)
-{
-    pgctMain->setCurrentIndex(page);
-    if (field)
-        return;
-    // Owned by the application object and kept for the rest of the run; the page
-    // only hosts it.
-    field = new Frame(tbstMain[static_cast<size_t>(page)]);
-    tbstMain[static_cast<size_t>(page)]->layout()->addWidget(field);
-    field->ModuleCategoryID = CurrMenuButton->Tag;
-    field->show();
-    field->InitFrame();
-}
-
 void TfrmMain::OpenModule(const QString &key)
 {
     const int page = key.toInt() - 1;
-    switch (page + 1) {
-    case 1: openFrame(StudyPlanFrame, page); break;
-    case 2: openFrame(LectureFrame, page); break;
-    case 3: openFrame(SpecialPracticeFrame, page); break;
-    case 4: openFrame(SimulationExamFrame, page); break;
-    case 5: openFrame(WordPracticeFrame, page); break;
-    case 6: openFrame(ExamGuideFrame, page); break;
-    case 7: openFrame(ContactUsFrame, page); break;
-    default: break;
-    }
+    if (page < 0 || page >= static_cast<int>(tbstMain.size()))
+        return;
+    pgctMain->setCurrentIndex(page);
+    if (m_frames.contains(key))
+        return;
+    QWidget *host = tbstMain[static_cast<size_t>(page)];
+    TfrmBaseTab *frame = m_modules.create(key, host);
+    if (!frame)
+        return;
+    // Kept for the rest of the run; the page only hosts it.
+    m_frames.insert(key, frame);
+    host->layout()->addWidget(frame);
+    frame->ModuleCategoryID = CurrMenuButton->Tag;
+    frame->show();
+    frame->InitFrame();
 }
 
 bool TfrmMain::isMenuButtonShown(int index) const
@@ -236,29 +219,12 @@ bool TfrmMain::isMenuButtonShown(int index) const
     return tbarMain->actions().value(index) && tbarMain->actions().value(index)->isVisible();
 }
 
-TfrmBaseTab *TfrmMain::frameForKey(const QString &key) const
-{
-    switch (key.toInt()) {
-    case 1: return StudyPlanFrame;
-    case 2: return LectureFrame;
-    case 3: return SpecialPracticeFrame;
-    case 4: return SimulationExamFrame;
-    case 5: return WordPracticeFrame;
-    case 6: return ExamGuideFrame;
-    case 7: return ContactUsFrame;
-    default: return nullptr;
-    }
-}
-
 void TfrmMain::MenuFeedback()
 {
     const QString key = CurrMenuButton ? CurrMenuButton->Hint : QString();
-    if (key == QLatin1String("2") && LectureFrame)
-        LectureFrame->SendFeedback();
-    else if (key == QLatin1String("3") && SpecialPracticeFrame)
-        SpecialPracticeFrame->SendFeedback();
-    else if (key == QLatin1String("4") && SimulationExamFrame)
-        SimulationExamFrame->SendFeedback();
+    TfrmBaseTab *frame = frameForKey(key);
+    if (frame && m_modules.reportsErrors(key))
+        frame->SendFeedback();
     else
         MsgBox(QStringLiteral("该类型无需反馈！"));
 }

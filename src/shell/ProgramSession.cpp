@@ -7,11 +7,11 @@
 
 #include <QCoreApplication>
 
-ProgramSession::ProgramSession()
+ProgramSession::ProgramSession(ModuleRegistry modules)
 {
     m_dm = std::make_unique<TdmMain>();
     dmMain = m_dm.get();
-    m_main = std::make_unique<TfrmMain>();
+    m_main = std::make_unique<TfrmMain>(std::move(modules));
     m_upgrade = std::make_unique<TfrmUpgrade>();
     m_main->frmUpgrade = m_upgrade.get();
     // A completed download is installed by the next start: this run ends after

@@ -1,3 +1,4 @@
+#include "app/ModuleFrames.h"
 #include "core/GlobaUnit.h"
 #include "core/gui/HtmlView.h"
 #include "core/MainDm.h"
@@ -108,11 +109,11 @@ void MainWindowTest::start_opensFirstModuleWithItsSelectedPicture()
     fillShellBank(program);
     auto session = program.start();
     TfrmMain *main = session->mainWindow();
-    QVERIFY(main->StudyPlanFrame);
+    QVERIFY(StudyPlanFrame(*main));
     QCOMPARE(main->CurrMenuButton, main->menuButton(0));
     auto *pages = main->findChild<QStackedWidget *>(QStringLiteral("pgctMain"));
     QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tbstMain0"));
-    QCOMPARE(main->StudyPlanFrame->ModuleCategoryID, 1);
+    QCOMPARE(StudyPlanFrame(*main)->ModuleCategoryID, 1);
 
     // Selecting another module moves the selected picture.
     main->menuButton(2)->click();
@@ -133,7 +134,7 @@ void MainWindowTest::secondClick_keepsTheFrameAsItWasLeft()
     auto session = program.start();
     TfrmMain *main = session->mainWindow();
     main->menuButton(2)->click();
-    TfrmSpecialPractice *frame = main->SpecialPracticeFrame;
+    TfrmSpecialPractice *frame = SpecialPracticeFrame(*main);
     QVERIFY(frame);
     const int groups = frame->groupBar()->groups().size();
     BarItem *current = frame->CurrentItem;
@@ -141,7 +142,7 @@ void MainWindowTest::secondClick_keepsTheFrameAsItWasLeft()
 
     main->menuButton(0)->click();
     main->menuButton(2)->click();
-    QCOMPARE(main->SpecialPracticeFrame, frame);
+    QCOMPARE(SpecialPracticeFrame(*main), frame);
     QCOMPARE(frame->groupBar()->groups().size(), groups);
     QCOMPARE(frame->CurrentItem, current);
 }
@@ -219,7 +220,7 @@ void MainWindowTest::failedStart_buildsNothing()
     RecordingPrompter prompter;
     auto session = program.start();
     QVERIFY(session->dataModule()->NeedTerminate);
-    QVERIFY(!session->mainWindow()->StudyPlanFrame);
+    QVERIFY(!StudyPlanFrame(*session->mainWindow()));
     QVERIFY(!session->mainWindow()->isMenuButtonShown(0));
     QCOMPARE(prompter.messages.size(), 1);
     QVERIFY(prompter.messages.first().second.contains(QStringLiteral("no such table: paramconfig")));
