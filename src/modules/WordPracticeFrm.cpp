@@ -4,6 +4,7 @@
 #include "core/MainDm.h"
 #include "core/VellumError.h"
 #include "core/gui/HtmlView.h"
+#include "core/gui/Theme.h"
 #include "modules/widgets/LetterLabel.h"
 #include "shell/markup/WordPage.h"
 #include "shell/page/QuestionPage.h"
@@ -24,9 +25,6 @@
 #include <algorithm>
 
 namespace {
-
-const QColor Selected = Qt::red;
-const QColor Normal = Qt::black;
 
 // "A" is lblChrA, "N" to "T" are lbl10 to lbl16, the others lbl + letter.
 QString letterObjectName(QChar letter)
@@ -72,8 +70,6 @@ void TfrmWordPractice::buildControls()
     panlGroupShow = new QWidget(rsplBaseMain);
     panlGroupShow->setObjectName(QStringLiteral("panlGroupShow"));
     panlGroupShow->setAttribute(Qt::WA_StyledBackground);
-    panlGroupShow->setStyleSheet(QStringLiteral("#panlGroupShow { background: #f4f7fb; border-top: 1px solid #b8c8da; }"
-                                                "QLabel { color: #1f3b5c; }"));
     auto *grid = new QGridLayout(panlGroupShow);
     grid->setContentsMargins(12, 14, 12, 14);
     grid->setHorizontalSpacing(8);
@@ -82,7 +78,6 @@ void TfrmWordPractice::buildControls()
         auto *captionLabel = new QLabel(caption, panlGroupShow);
         auto *value = new QLabel(QStringLiteral("1"), panlGroupShow);
         value->setObjectName(QString::fromLatin1(name));
-        value->setStyleSheet(QStringLiteral("font-weight: bold;"));
         grid->addWidget(captionLabel, row, 0);
         grid->addWidget(value, row, 1);
         return value;
@@ -358,10 +353,10 @@ void TfrmWordPractice::lblChrAClick(LetterLabel *label)
 void TfrmWordPractice::markSelected(LetterLabel *label)
 {
     if (SelectedLetterLabel) {
-        SelectedLetterLabel->setFontColor(Normal);
+        SelectedLetterLabel->setFontColor(Theme::LetterOther);
         SelectedLetterLabel->setAccessibleDescription(QString());
     }
-    label->setFontColor(Selected);
+    label->setFontColor(Theme::LetterChosen);
     label->setAccessibleDescription(QStringLiteral("当前字母"));
     SelectedLetterLabel = label;
     if (!panlLetters->isAncestorOf(focusWidget()))
@@ -370,13 +365,13 @@ void TfrmWordPractice::markSelected(LetterLabel *label)
 
 void TfrmWordPractice::lblChrAMouseEnter(LetterLabel *label)
 {
-    label->setFontColor(Selected);
+    label->setFontColor(Theme::LetterChosen);
 }
 
 void TfrmWordPractice::lblChrAMouseLeave(LetterLabel *label)
 {
     if (label->text() != CurrentLetter)
-        label->setFontColor(Normal);
+        label->setFontColor(Theme::LetterOther);
 }
 
 void TfrmWordPractice::setLetterTabStop(LetterLabel *label)

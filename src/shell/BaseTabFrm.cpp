@@ -3,6 +3,7 @@
 #include "core/GlobaUnit.h"
 #include "core/gui/HtmlBridge.h"
 #include "core/gui/HtmlView.h"
+#include "core/gui/Theme.h"
 #include "core/MainDm.h"
 #include "core/bank/InfoReads.h"
 #include "shell/markup/MarkingHistory.h"
@@ -70,14 +71,11 @@ TfrmBaseTab::TfrmBaseTab(QWidget *parent) : QWidget(parent)
     pnelLeftButtom->setObjectName(QStringLiteral("pnelLeftButtom"));
     pnelLeftButtom->setFixedHeight(114);
     pnelLeftButtom->setAttribute(Qt::WA_StyledBackground);
-    pnelLeftButtom->setStyleSheet(QStringLiteral(
-        "#pnelLeftButtom { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #eef3f9, stop:1 #d6e2ef);"
-        " border-top: 1px solid #b8c8da; }"));
     auto *bottom = new QVBoxLayout(pnelLeftButtom);
     bottom->setContentsMargins(10, 12, 10, 12);
     bottom->setSpacing(8);
     auto *lookupTitle = new QLabel(QStringLiteral("单词检索"), pnelLeftButtom);
-    lookupTitle->setStyleSheet(QStringLiteral("color:#1f3b5c; font-weight:bold;"));
+    lookupTitle->setObjectName(QStringLiteral("lablLookupTitle"));
     bottom->addWidget(lookupTitle);
     wordLookup = new WordLookupBox(pnelLeftButtom);
     edtSearch = wordLookup->edit();
@@ -113,19 +111,10 @@ TfrmBaseTab::TfrmBaseTab(QWidget *parent) : QWidget(parent)
     titleRow->setContentsMargins(12, 0, 6, 0);
     panlTopTitle = new QLabel(pnelRigthTop);
     panlTopTitle->setObjectName(QStringLiteral("panlTopTitle"));
-    panlTopTitle->setStyleSheet(QStringLiteral("color:#16324f; font-weight:bold; font-size:14px; background:transparent;"));
     titleRow->addWidget(panlTopTitle, 1);
     panlShowToolBtns = new QWidget(pnelRigthTop);
     panlShowToolBtns->setObjectName(QStringLiteral("panlShowToolBtns"));
     panlShowToolBtns->setFixedWidth(250);
-    panlShowToolBtns->setStyleSheet(QStringLiteral(
-        "QCheckBox, QLabel { color:#16324f; background:transparent; }"
-        // The indicator is drawn here, not left to the style: on this panel the
-        // style's own box vanishes while unchecked and unfocused.
-        "QCheckBox::indicator { width:13px; height:13px; border:1px solid #4a6a8c; background:#ffffff; }"
-        "QCheckBox::indicator:checked { background:#2f6db5; image:none; border:1px solid #1f4f8a; }"
-        "QCheckBox:focus, QPushButton:focus { outline:none; border:2px solid #ff8c00; }"
-        "QPushButton { padding: 1px 8px; }"));
     auto *tools = new QHBoxLayout(panlShowToolBtns);
     tools->setContentsMargins(0, 2, 0, 2);
     tools->setSpacing(6);
@@ -381,7 +370,7 @@ void TfrmBaseTab::LoadTitleImage()
     if (!picture.isNull())
         imgTopTitle->setPixmap(picture);
     else
-        pnelRigthTop->setStyleSheet(QStringLiteral("#pnelRigthTop { background: #3b6ea5; }"));
+        Theme::SetSheetProperty(pnelRigthTop, Theme::NoTitlePicture, true);
 }
 
 void TfrmBaseTab::UpdateBottomButtons()

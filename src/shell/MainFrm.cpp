@@ -4,6 +4,7 @@
 #include "core/GlobaUnit.h"
 #include "core/MainDm.h"
 #include "core/VellumError.h"
+#include "core/gui/Theme.h"
 #include "shell/BaseTabFrm.h"
 #include "shell/widgets/PictureSets.h"
 
@@ -48,9 +49,9 @@ void MenuButton::paintEvent(QPaintEvent *event)
         painter.drawImage(rect(), m_images->image(index));
         if (hasFocus()) {
             // Seen on light and dark pictures alike: a dark frame inside a bright one.
-            painter.setPen(QPen(QColor(0xff, 0x8c, 0x00), 3));
+            painter.setPen(QPen(Theme::Focus, 3));
             painter.drawRect(rect().adjusted(1, 1, -2, -2));
-            painter.setPen(QPen(QColor(0x10, 0x20, 0x40), 1));
+            painter.setPen(QPen(Theme::FocusInner, 1));
             painter.drawRect(rect().adjusted(4, 4, -5, -5));
         }
         return;
@@ -68,12 +69,6 @@ TfrmMain::TfrmMain(ModuleRegistry modules, QWidget *parent) : QMainWindow(parent
     tbarMain->setMovable(false);
     tbarMain->setFloatable(false);
     tbarMain->setAccessibleName(QStringLiteral("功能模块"));
-    tbarMain->setStyleSheet(QStringLiteral(
-        "#tbarMain { border: 0; spacing: 0; padding: 0;"
-        // The same gradient as the button pictures' own background, so that the bar
-        // runs on without a seam where the pictures end.
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fbfcfc, stop:1 #e3eff1); }"
-        "MenuButton { color: #1f3b5c; font-weight: bold; }"));
     addToolBar(Qt::TopToolBarArea, tbarMain);
     for (int i = 0; i < 10; ++i) {
         auto *button = new MenuButton(&ilMainMenu, tbarMain);
@@ -98,8 +93,6 @@ TfrmMain::TfrmMain(ModuleRegistry modules, QWidget *parent) : QMainWindow(parent
 
     auto *status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("stbrMain"));
-    status->setStyleSheet(QStringLiteral(
-        "#stbrMain { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #e9f0f7, stop:1 #d3e0ee); }"));
     tbclMain = new QLabel(status);
     tbclMain->setObjectName(QStringLiteral("tbclMain"));
     tbclMain->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

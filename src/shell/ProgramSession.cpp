@@ -1,6 +1,7 @@
 #include "shell/ProgramSession.h"
 
 #include "core/MainDm.h"
+#include "core/gui/Theme.h"
 #include "shell/MainFrm.h"
 #include "services/ShowMessageFrm.h"
 #include "services/UpgradeFrm.h"
@@ -9,6 +10,8 @@
 
 ProgramSession::ProgramSession(ModuleRegistry modules)
 {
+    // Before the first window, so that no widget is styled twice.
+    Theme::Apply();
     m_dm = std::make_unique<TdmMain>();
     dmMain = m_dm.get();
     m_main = std::make_unique<TfrmMain>(std::move(modules));
