@@ -2,6 +2,7 @@
 #include "core/GlobaUnit.h"
 #include "core/gui/HtmlView.h"
 #include "core/MainDm.h"
+#include "shell/BaseTabFrm.h"
 #include "shell/widgets/GroupBar.h"
 #include "shell/MainFrm.h"
 #include "shell/ProgramSession.h"
@@ -56,6 +57,8 @@ private slots:
     void start_opensFirstModuleWithItsSelectedPicture();
     void secondClick_keepsTheFrameAsItWasLeft();
     void feedback_onModuleWithoutReports_saysSo();
+    void feedback_goesToTheShownModule_whenItReportsErrors_data();
+    void feedback_goesToTheShownModule_whenItReportsErrors();
     void upgradeKey_opensTheUpgradeWindowModally_andReturnsToTheModule();
     void unknownKey_becomesCurrentAndOpensNothing();
     void failedStart_buildsNothing();
@@ -164,6 +167,45 @@ void MainWindowTest::feedback_onModuleWithoutReports_saysSo()
     ModalCloser closer;
     main->menuButton(8)->click();
     QCOMPARE(main->CurrMenuButton, main->menuButton(0));
+}
+
+void MainWindowTest::feedback_goesToTheShownModule_whenItReportsErrors_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("reports");
+    QTest::newRow("lectures") << 1 << true;
+    QTest::newRow("chapter practice") << 2 << true;
+    QTest::newRow("simulated exam") << 3 << true;
+    QTest::newRow("vocabulary") << 4 << false;
+    QTest::newRow("exam guide") << 5 << false;
+    QTest::newRow("contact page") << 6 << false;
+}
+
+void MainWindowTest::feedback_goesToTheShownModule_whenItReportsErrors()
+{
+    QFETCH(int, button);
+    QFETCH(bool, reports);
+    TestProgram program;
+    fillShellBank(program);
+    RecordingPrompter prompter;
+    auto session = program.start();
+    TfrmMain *main = session->mainWindow();
+    main->menuButton(button)->click();
+    TfrmBaseTab *frame = main->frameForKey(main->menuButton(button)->Hint);
+    QVERIFY(frame);
+    // The information frames load no page of their own without groups.
+    if (reports)
+        QVERIFY(GuiTest::waitFor([frame] { return frame->view()->readyState() == HtmlView::Complete; }));
+
+    ModalCloser closer;
+    main->menuButton(7)->click(); // key "8"
+    const bool refused = prompter.texts().contains(QStringLiteral("该类型无需反馈！"));
+    QCOMPARE(refused, !reports);
+    if (reports) {
+        // The frame's own report ran: its page had no question to report, or a
+        // report window opened and was closed.
+        QVERIFY2(!prompter.texts().isEmpty() || !closer.closed.isEmpty(), qPrintable(prompter.texts().join(u'|')));
+    }
 }
 
 void MainWindowTest::upgradeKey_opensTheUpgradeWindowModally_andReturnsToTheModule()
