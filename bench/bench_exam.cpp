@@ -9,6 +9,7 @@
 // open passage chooser and the score window are in the picture: main-exam-chooser,
 // main-exam-marked (with the score window), main-exam-marked-page,
 // main-exam-large-font and main-lecture, at a window of 1024x700.
+#include "app/ModuleFrames.h"
 #include "core/AppSettings.h"
 #include "core/GlobaUnit.h"
 #include "GuiTestSupport.h"
@@ -124,15 +125,15 @@ int main(int argc, char *argv[])
     RecordingPrompter prompter; // switching away from answers: always yes
     prompter.answers = QList<bool>(100, true);
 
-    ProgramSession session;
+    ProgramSession session(ModuleFrames());
     TfrmMain *main = session.mainWindow();
     main->resize(1024, 700);
     main->move(0, 0);
     main->show();
-    GuiTest::waitFor([main] { return main->StudyPlanFrame && main->StudyPlanFrame->view()->readyState() == HtmlView::Complete; });
+    GuiTest::waitFor([main] { return StudyPlanFrame(*main) && StudyPlanFrame(*main)->view()->readyState() == HtmlView::Complete; });
 
     main->menuButton(3)->click();
-    TfrmSimulationExam *exam = main->SimulationExamFrame;
+    TfrmSimulationExam *exam = SimulationExamFrame(*main);
     GuiTest::waitFor([exam] { return exam && exam->view()->readyState() == HtmlView::Complete; });
     settle(300);
 
@@ -220,7 +221,7 @@ int main(int argc, char *argv[])
 
     // The lecture module on its first lesson.
     main->menuButton(1)->click();
-    TfrmTeacher_Lecture *lecture = main->LectureFrame;
+    TfrmTeacher_Lecture *lecture = LectureFrame(*main);
     GuiTest::waitFor([lecture] { return lecture && lecture->view()->readyState() == HtmlView::Complete; });
     GuiTest::waitFor([lecture] { return GuiTest::js(lecture->view(), QStringLiteral("document.getElementById('div_Essay').textContent.length")).toInt() > 0; });
     if (lecture->CurrentItem) {

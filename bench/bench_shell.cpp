@@ -6,6 +6,7 @@
 // Prints the time from the start of the program to the first module page shown,
 // and the time from a chapter click to its page shown, for the largest demo
 // chapter and for a generated chapter of 200 questions.
+#include "app/ModuleFrames.h"
 #include "core/AppSettings.h"
 #include "core/GlobaUnit.h"
 #include "GuiTestSupport.h"
@@ -115,11 +116,11 @@ int main(int argc, char *argv[])
 
     QElapsedTimer start;
     start.start();
-    ProgramSession session;
+    ProgramSession session(ModuleFrames());
     TfrmMain *main = session.mainWindow();
     main->resize(1280, 800);
     main->show();
-    TfrmBaseTab *first = main->StudyPlanFrame;
+    TfrmBaseTab *first = StudyPlanFrame(*main);
     GuiTest::waitFor([first] { return first && first->view()->readyState() == HtmlView::Complete; });
     std::printf("start to first module page shown: %.0f ms\n", start.nsecsElapsed() / 1e6);
     shoot(main, shots, QStringLiteral("main-first-screen.png"));
@@ -127,7 +128,7 @@ int main(int argc, char *argv[])
     SetPrompter(&prompter);
 
     main->menuButton(2)->click();
-    TfrmSpecialPractice *chapters = main->SpecialPracticeFrame;
+    TfrmSpecialPractice *chapters = SpecialPracticeFrame(*main);
     GuiTest::waitFor([chapters] { return chapters->view()->readyState() == HtmlView::Complete; });
     GuiTest::waitFor([] { return false; }, 300);
     shoot(main, shots, QStringLiteral("main-chapter.png"));

@@ -7,6 +7,7 @@
 // draws of 24 questions, the assembly and the writes into the page) and the time
 // of a letter change, on the demo bank and on the demo bank grown to 20 000 words.
 #include "GuiTestSupport.h"
+#include "app/ModuleFrames.h"
 #include "core/AppSettings.h"
 #include "core/GlobaUnit.h"
 #include "core/MainDm.h"
@@ -105,7 +106,7 @@ void shoot(QWidget *window, const QString &folder, const QString &name)
 void measure(const char *bank, TfrmMain *main)
 {
     main->menuButton(4)->click();
-    TfrmWordPractice *frame = main->WordPracticeFrame;
+    TfrmWordPractice *frame = WordPracticeFrame(*main);
     GuiTest::waitFor([frame] { return frame && frame->view()->readyState() == HtmlView::Complete && frame->CurrentGroupNo > 0; });
     const auto [letter, words] = fullestLetter(frame);
     const QString other = letter == QLatin1String("B") ? QStringLiteral("C") : QStringLiteral("B");
@@ -124,7 +125,7 @@ void measure(const char *bank, TfrmMain *main)
 
 void screenshots(TfrmMain *main, const QString &folder)
 {
-    TfrmWordPractice *frame = main->WordPracticeFrame;
+    TfrmWordPractice *frame = WordPracticeFrame(*main);
     frame->lblChrAClick(frame->letterLabel(QStringLiteral("C")));
     shoot(main, folder, QStringLiteral("main-vocabulary.png"));
 
@@ -175,7 +176,7 @@ int main(int argc, char *argv[])
     TestSupport::copyDemoProgram(folder);
     SetProgramDir(folder.path());
     {
-        ProgramSession session;
+        ProgramSession session(ModuleFrames());
         session.mainWindow()->resize(1280, 800);
         session.mainWindow()->show();
         measure("demo bank", session.mainWindow());
@@ -183,7 +184,7 @@ int main(int argc, char *argv[])
     }
     growWords(20000);
     {
-        ProgramSession session;
+        ProgramSession session(ModuleFrames());
         session.mainWindow()->resize(1280, 800);
         session.mainWindow()->show();
         measure("bank of 20000 words", session.mainWindow());

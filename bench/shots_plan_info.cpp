@@ -2,6 +2,7 @@
 // the two window sizes the program is checked at (not a test):
 //
 //   QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 build/bench/shots_plan_info docs/screenshots
+#include "app/ModuleFrames.h"
 #include "core/Clock.h"
 #include "core/GlobaUnit.h"
 #include "core/gui/HtmlView.h"
@@ -73,14 +74,14 @@ int main(int argc, char *argv[])
     TestSupport::copyDemoProgram(folder);
     SetProgramDir(folder.path());
 
-    ProgramSession session;
+    ProgramSession session(ModuleFrames());
     TfrmMain *main = session.mainWindow();
     main->show();
     for (const QSize size : {QSize(1024, 700), QSize(1600, 1000)}) {
         const QString suffix = QStringLiteral("-%1x%2.png").arg(size.width()).arg(size.height());
         main->resize(size);
         main->menuButton(0)->click();
-        TfrmStudyPlan *plan = main->StudyPlanFrame;
+        TfrmStudyPlan *plan = StudyPlanFrame(*main);
         GuiTest::waitFor([plan] { return plan->view()->readyState() == HtmlView::Complete; });
         if (BarGroup *group = plan->groupBar()->groups().value(0); group && group->itemCount() > 1)
             group->item(1)->OnClick(group->item(1));
@@ -89,13 +90,13 @@ int main(int argc, char *argv[])
         shootWithDialog(main, plan, shots, QStringLiteral("plan-exam-date-dialog") + suffix);
 
         main->menuButton(5)->click();
-        TfrmExamGuide *guide = main->ExamGuideFrame;
+        TfrmExamGuide *guide = ExamGuideFrame(*main);
         GuiTest::waitFor([guide] { return guide && guide->view()->readyState() == HtmlView::Complete; });
         settle();
         save(main->grab(), shots, QStringLiteral("info-exam-guide") + suffix);
 
         main->menuButton(6)->click();
-        TfrmContactUs *contact = main->ContactUsFrame;
+        TfrmContactUs *contact = ContactUsFrame(*main);
         GuiTest::waitFor([contact] { return contact && contact->view()->readyState() == HtmlView::Complete; });
         settle();
         save(main->grab(), shots, QStringLiteral("info-contact") + suffix);

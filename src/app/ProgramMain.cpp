@@ -1,5 +1,6 @@
 #include "app/ProgramMain.h"
 
+#include "app/ModuleFrames.h"
 #include "core/AppSettings.h"
 #include "core/GlobaUnit.h"
 #include "core/InstallCheck.h"
@@ -133,7 +134,7 @@ int RunProgram(int argc, char *argv[])
         return 1;
     }
     {
-        ProgramSession session;
+        ProgramSession session(ModuleFrames());
         if (!session.dataModule()->NeedTerminate) {
             session.mainWindow()->showMaximized();
             InstallCheck::ReportMissingPictures(*session.dataModule());

@@ -20,7 +20,6 @@ TfrmSetExamTime::TfrmSetExamTime(QWidget *parent) : QDialog(parent)
     root->setSpacing(14);
     auto *tip = new QLabel(QStringLiteral("请在此设置准确的考试时间"), this);
     tip->setObjectName(QStringLiteral("lblTip"));
-    tip->setStyleSheet(QStringLiteral("color:#1f3b5c; font-weight:bold;"));
     root->addWidget(tip);
 
     auto *row = new QHBoxLayout;

@@ -34,8 +34,6 @@ TfrmStudyPlan::TfrmStudyPlan(QWidget *parent) : TfrmBaseTab(parent)
     imgExam = new QLabel(panlRight);
     imgExam->setObjectName(QStringLiteral("imgExam"));
     imgExam->setScaledContents(true);
-    imgExam->setStyleSheet(QStringLiteral(
-        "#imgExam { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2f6f9f, stop:0.55 #1f4f7a, stop:1 #163a5c); }"));
     imgExam->lower();
 
     auto *column = new QVBoxLayout(panlRight);
@@ -45,15 +43,12 @@ TfrmStudyPlan::TfrmStudyPlan(QWidget *parent) : TfrmBaseTab(parent)
     img1->setObjectName(QStringLiteral("img1"));
     img1->setAlignment(Qt::AlignCenter);
     img1->setFixedSize(56, 56);
-    img1->setStyleSheet(QStringLiteral(
-        "#img1 { color:#1f4f7a; background:#f4c542; border-radius:28px; font-size:26px; font-weight:bold; }"));
     column->addWidget(img1, 0, Qt::AlignHCenter);
     column->addSpacing(10);
 
     auto *before = new QLabel(QStringLiteral("距离考试还有"), panlRight);
     before->setObjectName(QStringLiteral("lblDaysBefore"));
     before->setAlignment(Qt::AlignCenter);
-    before->setStyleSheet(QStringLiteral("color:#dce9f5; font-size:15px; background:transparent;"));
     column->addWidget(before);
 
     lblLeaveDays = new QLabel(QStringLiteral("10"), panlRight);
@@ -63,24 +58,17 @@ TfrmStudyPlan::TfrmStudyPlan(QWidget *parent) : TfrmBaseTab(parent)
     big.setPixelSize(40);
     big.setBold(true);
     lblLeaveDays->setFont(big);
-    lblLeaveDays->setStyleSheet(QStringLiteral("color:#ffffff; background:transparent;"));
     column->addWidget(lblLeaveDays);
 
     auto *after = new QLabel(QStringLiteral("天"), panlRight);
     after->setObjectName(QStringLiteral("lblDaysAfter"));
     after->setAlignment(Qt::AlignCenter);
-    after->setStyleSheet(QStringLiteral("color:#dce9f5; font-size:15px; background:transparent;"));
     column->addWidget(after);
     column->addSpacing(18);
 
     bbtnSetExamTime = new QPushButton(QStringLiteral("设置考试时间"), panlRight);
     bbtnSetExamTime->setObjectName(QStringLiteral("bbtnSetExamTime"));
     bbtnSetExamTime->setCursor(Qt::PointingHandCursor);
-    bbtnSetExamTime->setStyleSheet(QStringLiteral(
-        "#bbtnSetExamTime { color:#163a5c; background:#f4c542; border:none; border-radius:4px; padding:7px 10px;"
-        " font-weight:bold; }"
-        "#bbtnSetExamTime:hover { background:#ffd75e; }"
-        "#bbtnSetExamTime:focus { outline:none; border:2px solid #ffffff; }"));
     column->addWidget(bbtnSetExamTime);
     column->addStretch(1);
     layout()->addWidget(panlRight);

@@ -4,10 +4,12 @@
 #include "core/MainDm.h"
 #include "core/VellumError.h"
 #include "core/gui/HtmlView.h"
+#include "core/gui/Theme.h"
 #include "modules/widgets/LetterLabel.h"
 #include "shell/markup/WordPage.h"
 #include "shell/page/QuestionPage.h"
 #include "shell/widgets/GroupBar.h"
+#include "shell/widgets/PictureSets.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -23,9 +25,6 @@
 #include <algorithm>
 
 namespace {
-
-const QColor Selected = Qt::red;
-const QColor Normal = Qt::black;
 
 // "A" is lblChrA, "N" to "T" are lbl10 to lbl16, the others lbl + letter.
 QString letterObjectName(QChar letter)
@@ -71,8 +70,6 @@ void TfrmWordPractice::buildControls()
     panlGroupShow = new QWidget(rsplBaseMain);
     panlGroupShow->setObjectName(QStringLiteral("panlGroupShow"));
     panlGroupShow->setAttribute(Qt::WA_StyledBackground);
-    panlGroupShow->setStyleSheet(QStringLiteral("#panlGroupShow { background: #f4f7fb; border-top: 1px solid #b8c8da; }"
-                                                "QLabel { color: #1f3b5c; }"));
     auto *grid = new QGridLayout(panlGroupShow);
     grid->setContentsMargins(12, 14, 12, 14);
     grid->setHorizontalSpacing(8);
@@ -81,7 +78,6 @@ void TfrmWordPractice::buildControls()
         auto *captionLabel = new QLabel(caption, panlGroupShow);
         auto *value = new QLabel(QStringLiteral("1"), panlGroupShow);
         value->setObjectName(QString::fromLatin1(name));
-        value->setStyleSheet(QStringLiteral("font-weight: bold;"));
         grid->addWidget(captionLabel, row, 0);
         grid->addWidget(value, row, 1);
         return value;
@@ -177,7 +173,7 @@ void TfrmWordPractice::InitFrame()
     // and ends the strip there; the frame stays usable.
     try {
         const auto groups = Bank::VocabularyGroups(*dmMain, ModuleCategoryID);
-        int pictureGroups = 0;
+        PictureSetLoader pictures(ilLeftMenu);
         for (const Bank::VocabularyGroup &row : groups ? *groups : QList<Bank::VocabularyGroup>{}) {
             BarGroup *group = grbrLeft->addGroup(row.caption);
             group->Hint = row.id;
@@ -186,7 +182,7 @@ void TfrmWordPractice::InitFrame()
             group->itemList()->setFocusPolicy(Qt::NoFocus);
             group->itemList()->setMaximumHeight(0);
             connect(group, &BarGroup::opened, this, [this](BarGroup *g) { SelectGroup(g); });
-            LoadGroupPictures(group, row.picture, pictureGroups);
+            LoadGroupPictures(group, row.picture, pictures);
             if (!CurrentGroup)
                 MakeGroupCurrent(group);
         }
@@ -357,10 +353,10 @@ void TfrmWordPractice::lblChrAClick(LetterLabel *label)
 void TfrmWordPractice::markSelected(LetterLabel *label)
 {
     if (SelectedLetterLabel) {
-        SelectedLetterLabel->setFontColor(Normal);
+        SelectedLetterLabel->setFontColor(Theme::LetterOther);
         SelectedLetterLabel->setAccessibleDescription(QString());
     }
-    label->setFontColor(Selected);
+    label->setFontColor(Theme::LetterChosen);
     label->setAccessibleDescription(QStringLiteral("当前字母"));
     SelectedLetterLabel = label;
     if (!panlLetters->isAncestorOf(focusWidget()))
@@ -369,13 +365,13 @@ void TfrmWordPractice::markSelected(LetterLabel *label)
 
 void TfrmWordPractice::lblChrAMouseEnter(LetterLabel *label)
 {
-    label->setFontColor(Selected);
+    label->setFontColor(Theme::LetterChosen);
 }
 
 void TfrmWordPractice::lblChrAMouseLeave(LetterLabel *label)
 {
     if (label->text() != CurrentLetter)
-        label->setFontColor(Normal);
+        label->setFontColor(Theme::LetterOther);
 }
 
 void TfrmWordPractice::setLetterTabStop(LetterLabel *label)

@@ -4,6 +4,7 @@
 #include "core/MainDm.h"
 #include "core/Prompter.h"
 #include "core/VellumError.h"
+#include "core/gui/Theme.h"
 #include "services/MedicalSrvBinding.h"
 
 #include <QApplication>
@@ -23,7 +24,7 @@ namespace {
 QLabel *requiredMark(QWidget *parent)
 {
     auto *mark = new QLabel(QStringLiteral("*"), parent);
-    mark->setStyleSheet(QStringLiteral("color: red;"));
+    mark->setProperty(Theme::RequiredMark, true);
     mark->setAccessibleName(QStringLiteral("必填"));
     return mark;
 }

@@ -85,14 +85,6 @@ TfrmShowMessage::TfrmShowMessage(QWidget *parent) : QDialog(parent)
     buttons->addWidget(bbtnFinish);
     column->addWidget(panlButtom);
 
-    setStyleSheet(QStringLiteral(
-        "QFrame#rzpnl1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #d6e3f3, stop:1 #ffffff); }"
-        "QWidget#panlButtom { background: transparent; }"
-        "QPushButton#bbtnFinish { border: 1px solid #9db4d3; border-radius: 4px; padding: 3px 14px;"
-        "  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #e4ecf7); }"
-        "QPushButton#bbtnFinish:hover { border-color: #4f7fbf; background: #eef4fc; }"
-        "QPushButton#bbtnFinish:pressed { background: #d3e1f3; }"));
-
     connect(bbtnFinish, &QPushButton::clicked, this, &TfrmShowMessage::bbtnFinishClick);
     connect(wbMessageContainer, &HtmlView::documentComplete, this, &TfrmShowMessage::wbMessageContainerDocumentComplete);
     new RightClickFilter(wbMessageContainer, this);

@@ -62,9 +62,6 @@ TfrmUpgrade::TfrmUpgrade(QWidget *parent) : QDialog(parent), m_download(new Bank
     progProgress->setAlignment(Qt::AlignCenter);
     progProgress->setMinimumHeight(26);
     progProgress->setAccessibleName(QStringLiteral("下载进度"));
-    progProgress->setStyleSheet(QStringLiteral(
-        "QProgressBar { border: 1px solid #7a9cc6; border-radius: 3px; background: #f4f7fb; }"
-        "QProgressBar::chunk { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #9fd0ff, stop:1 #2f7fd8); }"));
     column->addWidget(progProgress);
 
     pb1 = new QProgressBar(this);

@@ -3,6 +3,7 @@
 #include "core/GlobaUnit.h"
 #include "core/gui/HtmlBridge.h"
 #include "core/gui/HtmlView.h"
+#include "core/gui/Theme.h"
 #include "core/MainDm.h"
 #include "core/bank/InfoReads.h"
 #include "shell/markup/MarkingHistory.h"
@@ -13,12 +14,13 @@
 #include "services/ShowMessageFrm.h"
 #include "core/VellumError.h"
 #include "shell/widgets/GroupBar.h"
+#include "shell/widgets/PictureSets.h"
+#include "shell/widgets/WordLookupBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -28,8 +30,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString SearchPlaceholder = QStringLiteral("请输入单词");
 
 // Shows the busy cursor for the lifetime of the guard, also when an error escapes.
 class BusyCursor
@@ -71,32 +71,16 @@ TfrmBaseTab::TfrmBaseTab(QWidget *parent) : QWidget(parent)
     pnelLeftButtom->setObjectName(QStringLiteral("pnelLeftButtom"));
     pnelLeftButtom->setFixedHeight(114);
     pnelLeftButtom->setAttribute(Qt::WA_StyledBackground);
-    pnelLeftButtom->setStyleSheet(QStringLiteral(
-        "#pnelLeftButtom { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #eef3f9, stop:1 #d6e2ef);"
-        " border-top: 1px solid #b8c8da; }"));
     auto *bottom = new QVBoxLayout(pnelLeftButtom);
     bottom->setContentsMargins(10, 12, 10, 12);
     bottom->setSpacing(8);
     auto *lookupTitle = new QLabel(QStringLiteral("单词检索"), pnelLeftButtom);
-    lookupTitle->setStyleSheet(QStringLiteral("color:#1f3b5c; font-weight:bold;"));
+    lookupTitle->setObjectName(QStringLiteral("lablLookupTitle"));
     bottom->addWidget(lookupTitle);
-    auto *searchRow = new QHBoxLayout;
-    edtSearch = new QLineEdit(SearchPlaceholder, pnelLeftButtom);
-    edtSearch->setObjectName(QStringLiteral("edtSearch"));
-    edtSearch->setAlignment(Qt::AlignCenter);
-    edtSearch->setAccessibleName(QStringLiteral("查询单词"));
-    edtSearch->setAccessibleDescription(QStringLiteral("输入英文单词后按回车查询"));
-    edtSearch->setToolTip(QStringLiteral("输入英文单词后按回车查询"));
-    edtSearch->installEventFilter(this);
-    searchRow->addWidget(edtSearch, 1);
-    bbtnSearch = new QToolButton(pnelLeftButtom);
-    bbtnSearch->setObjectName(QStringLiteral("bbtnSearch"));
-    bbtnSearch->setText(QStringLiteral("查询"));
-    bbtnSearch->setToolTip(QStringLiteral("查询单词"));
-    bbtnSearch->setAccessibleDescription(QStringLiteral("查询单词"));
-    bbtnSearch->setCursor(Qt::PointingHandCursor);
-    searchRow->addWidget(bbtnSearch);
-    bottom->addLayout(searchRow);
+    wordLookup = new WordLookupBox(pnelLeftButtom);
+    edtSearch = wordLookup->edit();
+    bbtnSearch = wordLookup->button();
+    bottom->addWidget(wordLookup);
     auto *finishRow = new QHBoxLayout;
     bbtnFinish = new QPushButton(QStringLiteral("完成"), pnelLeftButtom);
     bbtnFinish->setObjectName(QStringLiteral("bbtnFinish"));
@@ -127,19 +111,10 @@ TfrmBaseTab::TfrmBaseTab(QWidget *parent) : QWidget(parent)
     titleRow->setContentsMargins(12, 0, 6, 0);
     panlTopTitle = new QLabel(pnelRigthTop);
     panlTopTitle->setObjectName(QStringLiteral("panlTopTitle"));
-    panlTopTitle->setStyleSheet(QStringLiteral("color:#16324f; font-weight:bold; font-size:14px; background:transparent;"));
     titleRow->addWidget(panlTopTitle, 1);
     panlShowToolBtns = new QWidget(pnelRigthTop);
     panlShowToolBtns->setObjectName(QStringLiteral("panlShowToolBtns"));
     panlShowToolBtns->setFixedWidth(250);
-    panlShowToolBtns->setStyleSheet(QStringLiteral(
-        "QCheckBox, QLabel { color:#16324f; background:transparent; }"
-        // The indicator is drawn here, not left to the style: on this panel the
-        // style's own box vanishes while unchecked and unfocused.
-        "QCheckBox::indicator { width:13px; height:13px; border:1px solid #4a6a8c; background:#ffffff; }"
-        "QCheckBox::indicator:checked { background:#2f6db5; image:none; border:1px solid #1f4f8a; }"
-        "QCheckBox:focus, QPushButton:focus { outline:none; border:2px solid #ff8c00; }"
-        "QPushButton { padding: 1px 8px; }"));
     auto *tools = new QHBoxLayout(panlShowToolBtns);
     tools->setContentsMargins(0, 2, 0, 2);
     tools->setSpacing(6);
@@ -180,7 +155,8 @@ TfrmBaseTab::TfrmBaseTab(QWidget *parent) : QWidget(parent)
     connect(bbtnShowMark, &QPushButton::clicked, this, [this] { bbtnShowMarkClick(); });
     connect(bbtnFontsizeBig, &QPushButton::clicked, this, [this] { bbtnFontsizeBigClick(); });
     connect(bbtnFontSizeSmall, &QPushButton::clicked, this, [this] { bbtnFontSizeSmallClick(); });
-    connect(bbtnSearch, &QToolButton::clicked, this, [this] { bbtnSearchClick(); });
+    connect(wordLookup, &WordLookupBox::entryReady, this,
+            [this](const QString &html) { ShowMessageWindow(TfrmShowMessage::WordLookup, html); });
     connect(wbHTMLContainer, &HtmlView::documentComplete, this, [this] { wbHTMLContainerDocumentComplete(); });
 }
 
@@ -195,20 +171,6 @@ bool TfrmBaseTab::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == pnelRigthTop && event->type() == QEvent::Resize) {
         imgTopTitle->setGeometry(pnelRigthTop->rect());
-    } else if (watched == edtSearch) {
-        if (event->type() == QEvent::MouseButtonRelease) {
-            edtSearchClick();
-        } else if (event->type() == QEvent::FocusIn
-                   && (static_cast<QFocusEvent *>(event)->reason() == Qt::TabFocusReason
-                       || static_cast<QFocusEvent *>(event)->reason() == Qt::BacktabFocusReason)) {
-            // Reaching the box with Tab behaves like clicking into it; focus that the
-            // program moves (a module switch) leaves the hint in place.
-            QMetaObject::invokeMethod(this, [this] { edtSearchClick(); }, Qt::QueuedConnection);
-        } else if (event->type() == QEvent::FocusOut && edtSearch->text().isEmpty()) {
-            edtSearch->setText(SearchPlaceholder);
-        } else if (event->type() == QEvent::KeyPress) {
-            return edtSearchKeyDown(static_cast<QKeyEvent *>(event)->key());
-        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -241,7 +203,7 @@ void TfrmBaseTab::InitFrame()
     // and ends the side bar there; the frame stays usable.
     try {
         const auto rows = dmMain->OpenSQL(categoryQuery(ModuleCategoryID));
-        int pictureGroups = 0;
+        PictureSetLoader pictures(ilLeftMenu);
         bool first = true;
         for (; rows && !rows->eof(); rows->next()) {
             BarGroup *group = grbrLeft->addGroup(GetFieldStr(*rows, QStringLiteral("DisplayText")));
@@ -249,7 +211,7 @@ void TfrmBaseTab::InitFrame()
             group->DividerVisible = true;
             bindGroup(group);
 
-            LoadGroupPictures(group, GetFieldStr(*rows, QStringLiteral("Remark")), pictureGroups);
+            LoadGroupPictures(group, GetFieldStr(*rows, QStringLiteral("Remark")), pictures);
             if (!CurrentGroup)
                 MakeGroupCurrent(group);
             if (first)
@@ -408,15 +370,15 @@ void TfrmBaseTab::LoadTitleImage()
     if (!picture.isNull())
         imgTopTitle->setPixmap(picture);
     else
-        pnelRigthTop->setStyleSheet(QStringLiteral("#pnelRigthTop { background: #3b6ea5; }"));
+        Theme::SetSheetProperty(pnelRigthTop, Theme::NoTitlePicture, true);
 }
 
 void TfrmBaseTab::UpdateBottomButtons()
 {
     bbtnFinish->setVisible(ShowFinishButtons);
     bbtnRedo->setVisible(ShowFinishButtons);
-    edtSearch->setVisible(!ShowFinishButtons);
-    bbtnSearch->setVisible(!ShowFinishButtons);
+    // The box as a whole, so that the panel keeps no room for it.
+    wordLookup->setVisible(!ShowFinishButtons);
     panlShowToolBtns->setVisible(ShowToolButtons);
 }
 
@@ -425,18 +387,16 @@ void TfrmBaseTab::bindGroup(BarGroup *group)
     connect(group, &BarGroup::opened, this, [this](BarGroup *g) { OpenGroup(g); });
 }
 
-void TfrmBaseTab::LoadGroupPictures(BarGroup *group, const QString &prefix, int &pictureGroups)
+void TfrmBaseTab::LoadGroupPictures(BarGroup *group, const QString &prefix, PictureSetLoader &pictures)
 {
-    if (!CheckImageSet(prefix, 200, 30))
+    const std::optional<PictureSet> set = pictures.load(prefix);
+    if (!set)
         return;
-    LoadImageSet(prefix, ilLeftMenu);
     group->setPictureCaption(true);
     bindGroupMouse(group);
-    // The k-th picture group owns the indices 3k (normal), 3k + 1 (under the
-    // mouse) and 3k + 2 (pressed); Tag holds the middle one.
-    group->setCaptionImageIndex(3 * pictureGroups);
-    group->Tag = 3 * pictureGroups + 1;
-    ++pictureGroups;
+    // Tag holds the picture under the mouse; the other two are found from it.
+    group->setCaptionImageIndex(set->normal);
+    group->Tag = set->hot;
 }
 
 void TfrmBaseTab::MakeGroupCurrent(BarGroup *group)
@@ -444,7 +404,7 @@ void TfrmBaseTab::MakeGroupCurrent(BarGroup *group)
     CurrentGroup = group;
     // The pressed picture; a group without pictures keeps its text caption.
     if (group->pictureCaption())
-        group->setCaptionImageIndex(group->Tag + 1);
+        group->setCaptionImageIndex(PictureSet::around(group->Tag).pressed);
 }
 
 void TfrmBaseTab::bindGroupMouse(BarGroup *group)
@@ -613,66 +573,37 @@ void TfrmBaseTab::GroupMouseEnter(BarGroup *group)
 {
     if (group->isOpen() || group->CaptionImageIndex() == -1)
         return;
-    group->setCaptionImageIndex(group->Tag);
+    group->setCaptionImageIndex(PictureSet::around(group->Tag).hot);
 }
 
 void TfrmBaseTab::GroupMouseLeave(BarGroup *group)
 {
     if (group->isOpen() || group->CaptionImageIndex() == -1)
         return;
-    group->setCaptionImageIndex(group->Tag - 1);
+    group->setCaptionImageIndex(PictureSet::around(group->Tag).normal);
 }
 
 void TfrmBaseTab::GroupMouseDown(BarGroup *group)
 {
     if (group->isOpen())
         return;
-    group->setCaptionImageIndex(group->Tag + 1);
+    group->setCaptionImageIndex(PictureSet::around(group->Tag).pressed);
     if (CurrentGroup)
-        CurrentGroup->setCaptionImageIndex(CurrentGroup->Tag - 1);
+        CurrentGroup->setCaptionImageIndex(PictureSet::around(CurrentGroup->Tag).normal);
     CurrentGroup = group;
 }
 
 void TfrmBaseTab::edtSearchClick()
 {
-    if (edtSearch->text() == SearchPlaceholder)
-        edtSearch->clear();
-    edtSearch->selectAll();
+    wordLookup->clickEdit();
 }
 
 bool TfrmBaseTab::edtSearchKeyDown(int key)
 {
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !edtSearch->text().isEmpty()) {
-        bbtnSearch->click();
-        return true;
-    }
-    return false;
+    return wordLookup->keyDown(key);
 }
 
 void TfrmBaseTab::bbtnSearchClick()
 {
-    // The word reaches SQL only as a bound value. Words stored with an apostrophe
-    // ("Alzheimer's disease") are found as typed; otherwise every apostrophe is
-    // removed, so a word typed with stray apostrophes is still found.
-    const QString typed = edtSearch->text();
-    static const QString query = QStringLiteral("select * from Words where Word = ? limit 1");
-    auto rows = dmMain->OpenSQL(query, {typed});
-    const QString stripped = QString(typed).remove(QLatin1Char('\''));
-    if ((!rows || rows->eof()) && stripped != typed)
-        rows = dmMain->OpenSQL(query, {stripped});
-
-    QString text = QStringLiteral("未找到你要检索的单词");
-    if (rows && !rows->eof()) {
-        try {
-            const QString id = GetFieldStr(*rows, QStringLiteral("WordID"));
-            // Filled in one pass, so that a value holding "%2" stays as it is.
-            text = Markup::FillTemplate(
-                Fragments::WordEntry, {id, id, GetFieldStr(*rows, QStringLiteral("Word")), id, GetFieldStr(*rows, QStringLiteral("Explain")), id,
-                        GetFieldStr(*rows, QStringLiteral("Similar")), id, GetFieldStr(*rows, QStringLiteral("ExampleEn")), id,
-                        GetFieldStr(*rows, QStringLiteral("ExampleCn"))});
-        } catch (const VellumError &error) {
-            MsgBox(error.message());
-        }
-    }
-    ShowMessageWindow(TfrmShowMessage::WordLookup, text);
+    wordLookup->lookUp();
 }

@@ -11,12 +11,14 @@ class BarGroup;
 class BarItem;
 class GroupBar;
 class HtmlView;
+class PictureSetLoader;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
 class QuestionPage;
+class WordLookupBox;
 
 // The frame every module of the main window specialises: a side bar of groups
 // and items from the category tree with the word lookup below it, and a title bar
@@ -100,6 +102,7 @@ protected:
     void GroupMouseEnter(BarGroup *group);
     void GroupMouseLeave(BarGroup *group);
     void GroupMouseDown(BarGroup *group);
+    // The word lookup's handlers, kept by their names; the box does the work.
     void bbtnSearchClick();
     void edtSearchClick();
     bool edtSearchKeyDown(int key);
@@ -109,8 +112,8 @@ protected:
     // Binds a group's open event to OpenGroup.
     void bindGroup(BarGroup *group);
     // Gives the group the 200 x 30 caption pictures of the set `prefix`, when the
-    // set is complete; pictureGroups counts the picture groups loaded so far.
-    void LoadGroupPictures(BarGroup *group, const QString &prefix, int &pictureGroups);
+    // set is complete; `pictures` loads into ilLeftMenu and numbers the sets.
+    void LoadGroupPictures(BarGroup *group, const QString &prefix, PictureSetLoader &pictures);
     // Makes the group current, showing its pressed picture.
     void MakeGroupCurrent(BarGroup *group);
     // Binds the picture-caption mouse handlers of a picture group.
@@ -124,8 +127,9 @@ protected:
     TImageList ilLeftMenu{200, 30};
     TImageList ilSmallImage{16, 16};
     QWidget *pnelLeftButtom = nullptr;
-    QLineEdit *edtSearch = nullptr;
-    QToolButton *bbtnSearch = nullptr;
+    WordLookupBox *wordLookup = nullptr;
+    QLineEdit *edtSearch = nullptr;    // the lookup's edit box
+    QToolButton *bbtnSearch = nullptr; // the lookup's button
     QPushButton *bbtnFinish = nullptr;
     QPushButton *bbtnRedo = nullptr;
     QWidget *pnelRigthTop = nullptr;

@@ -1,17 +1,12 @@
 #include "shell/MainFrm.h"
 
 #include "core/Clock.h"
-
-#include "modules/ContactUsFrm.h"
-#include "modules/ExamGuideFrm.h"
 #include "core/GlobaUnit.h"
 #include "core/MainDm.h"
-#include "modules/SimulationExamFrm.h"
-#include "modules/SpecialPracticeFrm.h"
-#include "modules/StudyPlanFrm.h"
-#include "modules/TeacherLectureFrm.h"
 #include "core/VellumError.h"
-#include "modules/WordPracticeFrm.h"
+#include "core/gui/Theme.h"
+#include "shell/BaseTabFrm.h"
+#include "shell/widgets/PictureSets.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -54,9 +49,9 @@ void MenuButton::paintEvent(QPaintEvent *event)
         painter.drawImage(rect(), m_images->image(index));
         if (hasFocus()) {
             // Seen on light and dark pictures alike: a dark frame inside a bright one.
-            painter.setPen(QPen(QColor(0xff, 0x8c, 0x00), 3));
+            painter.setPen(QPen(Theme::Focus, 3));
             painter.drawRect(rect().adjusted(1, 1, -2, -2));
-            painter.setPen(QPen(QColor(0x10, 0x20, 0x40), 1));
+            painter.setPen(QPen(Theme::FocusInner, 1));
             painter.drawRect(rect().adjusted(4, 4, -5, -5));
         }
         return;
@@ -64,7 +59,7 @@ void MenuButton::paintEvent(QPaintEvent *event)
     QToolButton::paintEvent(event);
 }
 
-TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
+TfrmMain::TfrmMain(ModuleRegistry modules, QWidget *parent) : QMainWindow(parent), m_modules(std::move(modules))
 {
     setObjectName(QStringLiteral("frmMain"));
     setMinimumSize(900, 600);
@@ -74,12 +69,6 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     tbarMain->setMovable(false);
     tbarMain->setFloatable(false);
     tbarMain->setAccessibleName(QStringLiteral("功能模块"));
-    tbarMain->setStyleSheet(QStringLiteral(
-        "#tbarMain { border: 0; spacing: 0; padding: 0;"
-        // The same gradient as the button pictures' own background, so that the bar
-        // runs on without a seam where the pictures end.
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fbfcfc, stop:1 #e3eff1); }"
-        "MenuButton { color: #1f3b5c; font-weight: bold; }"));
     addToolBar(Qt::TopToolBarArea, tbarMain);
     for (int i = 0; i < 10; ++i) {
         auto *button = new MenuButton(&ilMainMenu, tbarMain);
@@ -104,8 +93,6 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 
     auto *status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("stbrMain"));
-    status->setStyleSheet(QStringLiteral(
-        "#stbrMain { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #e9f0f7, stop:1 #d3e0ee); }"));
     tbclMain = new QLabel(status);
     tbclMain->setObjectName(QStringLiteral("tbclMain"));
     tbclMain->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -137,7 +124,7 @@ void TfrmMain::InitMainForm()
     // whose first row is a command ("8", "9") or an unknown key would otherwise
     // start on a message or on nothing.
     for (MenuButton *button : btnMenu) {
-        if (button->Hint.size() == 1 && button->Hint.at(0) >= QLatin1Char('1') && button->Hint.at(0) <= QLatin1Char('7')) {
+        if (m_modules.contains(button->Hint)) {
             button->click();
             break;
         }
@@ -150,7 +137,7 @@ void TfrmMain::BuildMainMenu()
     ilMainMenu.clear();
     const auto rows = dmMain->OpenSQL(QStringLiteral("select * from categoryinfo where pid=0 order by OrderIndex asc"));
     try {
-        int pictureButtons = 0;
+        PictureSetLoader pictures(ilMainMenu);
         // The toolbar has ten buttons; rows past the tenth are not shown.
         for (size_t i = 0; rows && !rows->eof() && i < btnMenu.size(); rows->next(), ++i) {
             MenuButton *button = btnMenu[i];
@@ -164,11 +151,10 @@ void TfrmMain::BuildMainMenu()
             button->setAccessibleName(caption);
             button->setToolTip(caption);
             const QString prefix = GetFieldStr(*rows, QStringLiteral("Remark"));
-            if (CheckImageSet(prefix, 100, 60) && LoadImageSet(prefix, ilMainMenu)) {
-                button->setImageIndex(3 * pictureButtons);
-                button->setHotIndex(3 * pictureButtons + 1);
+            if (const std::optional<PictureSet> set = pictures.load(prefix)) {
+                button->setImageIndex(set->normal);
+                button->setHotIndex(set->hot);
                 button->setText(QString());
-                ++pictureButtons;
             } else {
                 button->setText(caption);
             }
@@ -182,7 +168,7 @@ void TfrmMain::MainMenuClick(MenuButton *button)
 {
     SelectMenuButton(button);
     const QString &key = button->Hint;
-    if (key.size() == 1 && key.at(0) >= QLatin1Char('1') && key.at(0) <= QLatin1Char('7'))
+    if (m_modules.contains(key))
         OpenModule(key);
     else if (key == QLatin1String("8"))
         MenuFeedback();
@@ -194,40 +180,31 @@ void TfrmMain::SelectMenuButton(MenuButton *button)
 {
     if (button->Hint == QLatin1String("8") || button->Hint == QLatin1String("9"))
         return;
+    // A button without pictures (HotIndex -1) keeps showing its caption.
     if (CurrMenuButton)
-        CurrMenuButton->setImageIndex(CurrMenuButton->HotIndex() == -1 ? -1 : CurrMenuButton->HotIndex() - 1);
+        CurrMenuButton->setImageIndex(PictureSet::around(CurrMenuButton->HotIndex()).normal);
     CurrMenuButton = button;
-    button->setImageIndex(button->HotIndex() == -1 ? -1 : button->HotIndex() + 1);
-}
-
-template <typename Frame>
-void TfrmMain::openFrame(Frame *&field, int page)
-{
-    pgctMain->setCurrentIndex(page);
-    if (field)
-        return;
-    // Owned by the application object and kept for the rest of the run; the page
-    // only hosts it.
-    field = new Frame(tbstMain[static_cast<size_t>(page)]);
-    tbstMain[static_cast<size_t>(page)]->layout()->addWidget(field);
-    field->ModuleCategoryID = CurrMenuButton->Tag;
-    field->show();
-    field->InitFrame();
+    button->setImageIndex(PictureSet::around(button->HotIndex()).pressed);
 }
 
 void TfrmMain::OpenModule(const QString &key)
 {
     const int page = key.toInt() - 1;
-    switch (page + 1) {
-    case 1: openFrame(StudyPlanFrame, page); break;
-    case 2: openFrame(LectureFrame, page); break;
-    case 3: openFrame(SpecialPracticeFrame, page); break;
-    case 4: openFrame(SimulationExamFrame, page); break;
-    case 5: openFrame(WordPracticeFrame, page); break;
-    case 6: openFrame(ExamGuideFrame, page); break;
-    case 7: openFrame(ContactUsFrame, page); break;
-    default: break;
-    }
+    if (page < 0 || page >= static_cast<int>(tbstMain.size()))
+        return;
+    pgctMain->setCurrentIndex(page);
+    if (m_frames.contains(key))
+        return;
+    QWidget *host = tbstMain[static_cast<size_t>(page)];
+    TfrmBaseTab *frame = m_modules.create(key, host);
+    if (!frame)
+        return;
+    // Kept for the rest of the run; the page only hosts it.
+    m_frames.insert(key, frame);
+    host->layout()->addWidget(frame);
+    frame->ModuleCategoryID = CurrMenuButton->Tag;
+    frame->show();
+    frame->InitFrame();
 }
 
 bool TfrmMain::isMenuButtonShown(int index) const
@@ -235,29 +212,12 @@ bool TfrmMain::isMenuButtonShown(int index) const
     return tbarMain->actions().value(index) && tbarMain->actions().value(index)->isVisible();
 }
 
-TfrmBaseTab *TfrmMain::frameForKey(const QString &key) const
-{
-    switch (key.toInt()) {
-    case 1: return StudyPlanFrame;
-    case 2: return LectureFrame;
-    case 3: return SpecialPracticeFrame;
-    case 4: return SimulationExamFrame;
-    case 5: return WordPracticeFrame;
-    case 6: return ExamGuideFrame;
-    case 7: return ContactUsFrame;
-    default: return nullptr;
-    }
-}
-
 void TfrmMain::MenuFeedback()
 {
     const QString key = CurrMenuButton ? CurrMenuButton->Hint : QString();
-    if (key == QLatin1String("2") && LectureFrame)
-        LectureFrame->SendFeedback();
-    else if (key == QLatin1String("3") && SpecialPracticeFrame)
-        SpecialPracticeFrame->SendFeedback();
-    else if (key == QLatin1String("4") && SimulationExamFrame)
-        SimulationExamFrame->SendFeedback();
+    TfrmBaseTab *frame = frameForKey(key);
+    if (frame && m_modules.reportsErrors(key))
+        frame->SendFeedback();
     else
         MsgBox(QStringLiteral("该类型无需反馈！"));
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/ImageList.h"
+#include "shell/ModuleRegistry.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QToolButton>
 #include <array>
@@ -11,13 +13,6 @@ class QStackedWidget;
 class QTimer;
 class QToolBar;
 class TfrmBaseTab;
-class TfrmContactUs;
-class TfrmExamGuide;
-class TfrmSimulationExam;
-class TfrmSpecialPractice;
-class TfrmStudyPlan;
-class TfrmTeacher_Lecture;
-class TfrmWordPractice;
 
 // A toolbar button that shows a picture of the toolbar's image list: ImageIndex
 // normally, HotIndex under the mouse; or its caption when it has no picture.
@@ -47,13 +42,14 @@ private:
 };
 
 // The main window: the module toolbar built from the top of the category tree,
-// one page per module, and a status bar with a clock.
+// one page per module, and a status bar with a clock. The module frames come from
+// the registry the program hands in.
 class TfrmMain final : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit TfrmMain(QWidget *parent = nullptr);
+    explicit TfrmMain(ModuleRegistry modules, QWidget *parent = nullptr);
     ~TfrmMain() override;
 
     void InitMainForm();
@@ -67,24 +63,22 @@ public:
     // Whether the button has a row of the category tree (buttons without one stay hidden).
     bool isMenuButtonShown(int index) const;
     MenuButton *CurrMenuButton = nullptr;
-    // The frame shown on the page of a module key ("1" to "7"), or none.
-    TfrmBaseTab *frameForKey(const QString &key) const;
-
-    TfrmStudyPlan *StudyPlanFrame = nullptr;
-    TfrmTeacher_Lecture *LectureFrame = nullptr;
-    TfrmSpecialPractice *SpecialPracticeFrame = nullptr;
-    TfrmSimulationExam *SimulationExamFrame = nullptr;
-    TfrmWordPractice *WordPracticeFrame = nullptr;
-    TfrmExamGuide *ExamGuideFrame = nullptr;
-    TfrmContactUs *ContactUsFrame = nullptr;
+    // The frame of a module key, or none until the module is first opened.
+    TfrmBaseTab *frameForKey(const QString &key) const { return m_frames.value(key); }
+    // The same frame as the module's own class (the class the key was registered with).
+    template <typename Frame>
+    Frame *frame(const QString &key) const
+    {
+        return qobject_cast<Frame *>(frameForKey(key));
+    }
 
     // The upgrade window opened by key "9", created at start and reused.
     QDialog *frmUpgrade = nullptr;
 
 private:
-    template <typename Frame>
-    void openFrame(Frame *&field, int page);
-
+    ModuleRegistry m_modules;
+    // The frames created so far, by key; a frame once created is kept to the end.
+    QHash<QString, TfrmBaseTab *> m_frames;
     QToolBar *tbarMain = nullptr;
     TImageList ilMainMenu{100, 60};
     std::array<MenuButton *, 10> btnMenu{};

@@ -1,17 +1,20 @@
 #include "shell/ProgramSession.h"
 
 #include "core/MainDm.h"
+#include "core/gui/Theme.h"
 #include "shell/MainFrm.h"
 #include "services/ShowMessageFrm.h"
 #include "services/UpgradeFrm.h"
 
 #include <QCoreApplication>
 
-ProgramSession::ProgramSession()
+ProgramSession::ProgramSession(ModuleRegistry modules)
 {
+    // Before the first window, so that no widget is styled twice.
+    Theme::Apply();
     m_dm = std::make_unique<TdmMain>();
     dmMain = m_dm.get();
-    m_main = std::make_unique<TfrmMain>();
+    m_main = std::make_unique<TfrmMain>(std::move(modules));
     m_upgrade = std::make_unique<TfrmUpgrade>();
     m_main->frmUpgrade = m_upgrade.get();
     // A completed download is installed by the next start: this run ends after

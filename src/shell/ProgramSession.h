@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/ModuleRegistry.h"
+
 #include <memory>
 
 class TdmMain;
@@ -10,12 +12,12 @@ class TfrmUpgrade;
 // One run of the program, set up in the order the start-up needs: the data
 // module (upgrade, bank, parameters), the main window, the upgrade window, the
 // message window (which starts loading its page at once), then the main window's
-// own set-up. The
-// destructor takes the windows down before the data module closes the bank.
+// own set-up, which opens the first of the modules registered. The destructor
+// takes the windows down before the data module closes the bank.
 class ProgramSession final
 {
 public:
-    ProgramSession();
+    explicit ProgramSession(ModuleRegistry modules);
     ~ProgramSession();
     ProgramSession(const ProgramSession &) = delete;
     ProgramSession &operator=(const ProgramSession &) = delete;

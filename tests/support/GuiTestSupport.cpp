@@ -3,6 +3,7 @@
 #include "BankTool.h"
 #include "core/gui/HtmlView.h"
 #include "shell/MainFrm.h"
+#include "app/ModuleFrames.h"
 #include "shell/ProgramSession.h"
 #include "core/SQLiteDatabase.h"
 #include "services/ShowMessageFrm.h"
@@ -80,7 +81,7 @@ void TestProgram::exec(const QString &sql, const QVariantList &params)
 std::unique_ptr<ProgramSession> TestProgram::start()
 {
     m_db.reset();
-    auto session = std::make_unique<ProgramSession>();
+    auto session = std::make_unique<ProgramSession>(ModuleFrames());
     // As on the desktop: the pages live in a shown window.
     session->mainWindow()->resize(1280, 800);
     if (qEnvironmentVariableIsEmpty("VELLUM_TEST_HIDDEN"))

@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "app/ModuleFrames.h"
 #include "core/GlobaUnit.h"
 #include "core/gui/HtmlView.h"
 #include "shell/BaseTabFrm.h"
@@ -31,7 +32,7 @@ private slots:
         QVERIFY(TestSupport::copyDemoProgram(folder));
         SetProgramDir(folder.path());
         RecordingPrompter prompter;
-        ProgramSession session;
+        ProgramSession session(ModuleFrames());
         TfrmMain *main = session.mainWindow();
         main->resize(1280, 800);
         main->show();

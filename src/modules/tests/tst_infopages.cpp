@@ -1,3 +1,4 @@
+#include "app/ModuleFrames.h"
 #include "core/GlobaUnit.h"
 #include "core/gui/HtmlView.h"
 #include "GuiTestSupport.h"
@@ -65,8 +66,8 @@ private slots:
     void contactPage_rewritesItsPicturePathsInAnyCase();
 
 private:
-    TfrmExamGuide *guide() const { return m_session->mainWindow()->ExamGuideFrame; }
-    TfrmContactUs *contact() const { return m_session->mainWindow()->ContactUsFrame; }
+    TfrmExamGuide *guide() const { return ExamGuideFrame(*m_session->mainWindow()); }
+    TfrmContactUs *contact() const { return ContactUsFrame(*m_session->mainWindow()); }
     static QString heading(HtmlView *view) { return js(view, QStringLiteral("(document.getElementById('heading')||{}).textContent||''")).toString(); }
     static QString src(HtmlView *view, const QString &id)
     {

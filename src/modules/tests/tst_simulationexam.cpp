@@ -1,3 +1,4 @@
+#include "app/ModuleFrames.h"
 #include "core/GlobaUnit.h"
 #include "GuiTestSupport.h"
 #include "core/gui/HtmlBridge.h"
@@ -84,7 +85,7 @@ private slots:
 
 private:
     HtmlView *view() const { return frame()->view(); }
-    TfrmSimulationExam *frame() const { return m_session->mainWindow()->SimulationExamFrame; }
+    TfrmSimulationExam *frame() const { return SimulationExamFrame(*m_session->mainWindow()); }
     BarGroup *papers() const { return frame()->groupBar()->groups().at(0); }
     QString text(const QString &expression) const { return js(view(), expression).toString(); }
     QString value(const QString &id) const { return text(QStringLiteral("document.getElementById('%1').value").arg(id)); }

@@ -1,3 +1,4 @@
+#include "app/ModuleFrames.h"
 #include "core/GlobaUnit.h"
 #include "GuiTestSupport.h"
 #include "core/gui/HtmlView.h"
@@ -113,7 +114,7 @@ private slots:
 
 private:
     HtmlView *view() const { return frame()->view(); }
-    TfrmSpecialPractice *frame() const { return m_session->mainWindow()->SpecialPracticeFrame; }
+    TfrmSpecialPractice *frame() const { return SpecialPracticeFrame(*m_session->mainWindow()); }
     BarGroup *chapters() const { return frame()->groupBar()->groups().at(0); }
     BarGroup *review() const { return frame()->groupBar()->groups().at(1); }
     void click(const QString &elementId) const;

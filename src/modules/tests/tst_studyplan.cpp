@@ -1,3 +1,4 @@
+#include "app/ModuleFrames.h"
 #include "core/Clock.h"
 #include "core/ExamDate.h"
 #include "core/GlobaUnit.h"
@@ -90,7 +91,7 @@ private slots:
 private:
     void start(const QVariant &examDate);
     void waitForDetails(const QString &purpose);
-    TfrmStudyPlan *frame() const { return m_session->mainWindow()->StudyPlanFrame; }
+    TfrmStudyPlan *frame() const { return StudyPlanFrame(*m_session->mainWindow()); }
     HtmlView *view() const { return frame()->view(); }
     BarGroup *plan() const { return frame()->groupBar()->groups().at(0); }
     BarItem *entry(int row) const { return static_cast<BarItem *>(plan()->itemList()->item(row)); }

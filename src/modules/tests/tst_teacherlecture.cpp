@@ -1,3 +1,4 @@
+#include "app/ModuleFrames.h"
 #include "core/GlobaUnit.h"
 #include "GuiTestSupport.h"
 #include "core/gui/HtmlBridge.h"
@@ -81,7 +82,7 @@ private slots:
 
 private:
     HtmlView *view() const { return frame()->view(); }
-    TfrmTeacher_Lecture *frame() const { return m_session->mainWindow()->LectureFrame; }
+    TfrmTeacher_Lecture *frame() const { return LectureFrame(*m_session->mainWindow()); }
     BarGroup *lessons() const { return frame()->groupBar()->groups().at(0); }
     QString text(const QString &expression) const { return js(view(), expression).toString(); }
     bool pageHas(const QString &id) const { return js(view(), QStringLiteral("!!document.getElementById('%1')").arg(id)).toBool(); }

@@ -3,6 +3,7 @@
 // show-answers and marking.
 
 #include "GuiTestSupport.h"
+#include "app/ModuleFrames.h"
 #include "core/GlobaUnit.h"
 #include "core/MainDm.h"
 #include "core/gui/HtmlView.h"
@@ -102,7 +103,7 @@ private slots:
     void tooFewWords_optionsWithoutAWordSayNone();
 
 private:
-    TfrmWordPractice *frame() const { return m_session->mainWindow()->WordPracticeFrame; }
+    TfrmWordPractice *frame() const { return WordPracticeFrame(*m_session->mainWindow()); }
     HtmlView *view() const { return frame()->view(); }
     LetterLabel *letter(const QString &l) const { return frame()->letterLabel(l); }
     QComboBox *chooser() const { return frame()->findChild<QComboBox *>(QStringLiteral("cbbWordGroupList")); }

@@ -1,5 +1,7 @@
 #include "modules/widgets/LetterLabel.h"
 
+#include "core/gui/Theme.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -77,7 +79,7 @@ void LetterLabel::paintEvent(QPaintEvent *event)
         return;
     // The letters are coloured black and red only, so the focus frame is blue.
     QPainter painter(this);
-    QPen pen(QColor(0x1f, 0x5f, 0xbf));
+    QPen pen(Theme::LetterFocus);
     pen.setWidth(2);
     painter.setPen(pen);
     painter.drawRect(rect().adjusted(1, 1, -1, -1));

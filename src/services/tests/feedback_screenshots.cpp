@@ -4,6 +4,7 @@
 // with its preview and filled-in input, on a bank built for the purpose.
 
 #include "FeedbackFixture.h"
+#include "core/gui/Theme.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -51,6 +52,7 @@ int main(int argc, char **argv)
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+    Theme::Apply();
     Silent prompter;
     SetPrompter(&prompter);
     Bank bank(QStringLiteral("http://127.0.0.1:18080/MedicalSrv.asmx"));

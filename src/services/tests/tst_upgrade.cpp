@@ -6,6 +6,7 @@
 #include "HttpPeer.h"
 #include "TestSupport.h"
 #include "core/GlobaUnit.h"
+#include "core/gui/Theme.h"
 #include "services/UpgradeFrm.h"
 
 #include <QDir>
@@ -135,6 +136,8 @@ private:
 
 void UpgradeWindowTest::initTestCase()
 {
+    // The program's look, for the pictures this test saves.
+    Theme::Apply();
     QVERIFY(m_served.isValid());
     QVERIFY(writeFile(m_served.filePath(QStringLiteral("bank.db")), m_bank));
     QVERIFY(writeFile(m_served.filePath(QStringLiteral("quarter.db")), bytes(2048, 8)));

@@ -1,6 +1,8 @@
+#include "app/ModuleFrames.h"
 #include "core/GlobaUnit.h"
 #include "core/gui/HtmlView.h"
 #include "core/MainDm.h"
+#include "shell/BaseTabFrm.h"
 #include "shell/widgets/GroupBar.h"
 #include "shell/MainFrm.h"
 #include "shell/ProgramSession.h"
@@ -55,6 +57,8 @@ private slots:
     void start_opensFirstModuleWithItsSelectedPicture();
     void secondClick_keepsTheFrameAsItWasLeft();
     void feedback_onModuleWithoutReports_saysSo();
+    void feedback_goesToTheShownModule_whenItReportsErrors_data();
+    void feedback_goesToTheShownModule_whenItReportsErrors();
     void upgradeKey_opensTheUpgradeWindowModally_andReturnsToTheModule();
     void unknownKey_becomesCurrentAndOpensNothing();
     void failedStart_buildsNothing();
@@ -108,11 +112,11 @@ void MainWindowTest::start_opensFirstModuleWithItsSelectedPicture()
     fillShellBank(program);
     auto session = program.start();
     TfrmMain *main = session->mainWindow();
-    QVERIFY(main->StudyPlanFrame);
+    QVERIFY(StudyPlanFrame(*main));
     QCOMPARE(main->CurrMenuButton, main->menuButton(0));
     auto *pages = main->findChild<QStackedWidget *>(QStringLiteral("pgctMain"));
     QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tbstMain0"));
-    QCOMPARE(main->StudyPlanFrame->ModuleCategoryID, 1);
+    QCOMPARE(StudyPlanFrame(*main)->ModuleCategoryID, 1);
 
     // Selecting another module moves the selected picture.
     main->menuButton(2)->click();
@@ -133,7 +137,7 @@ void MainWindowTest::secondClick_keepsTheFrameAsItWasLeft()
     auto session = program.start();
     TfrmMain *main = session->mainWindow();
     main->menuButton(2)->click();
-    TfrmSpecialPractice *frame = main->SpecialPracticeFrame;
+    TfrmSpecialPractice *frame = SpecialPracticeFrame(*main);
     QVERIFY(frame);
     const int groups = frame->groupBar()->groups().size();
     BarItem *current = frame->CurrentItem;
@@ -141,7 +145,7 @@ void MainWindowTest::secondClick_keepsTheFrameAsItWasLeft()
 
     main->menuButton(0)->click();
     main->menuButton(2)->click();
-    QCOMPARE(main->SpecialPracticeFrame, frame);
+    QCOMPARE(SpecialPracticeFrame(*main), frame);
     QCOMPARE(frame->groupBar()->groups().size(), groups);
     QCOMPARE(frame->CurrentItem, current);
 }
@@ -163,6 +167,45 @@ void MainWindowTest::feedback_onModuleWithoutReports_saysSo()
     ModalCloser closer;
     main->menuButton(8)->click();
     QCOMPARE(main->CurrMenuButton, main->menuButton(0));
+}
+
+void MainWindowTest::feedback_goesToTheShownModule_whenItReportsErrors_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("reports");
+    QTest::newRow("lectures") << 1 << true;
+    QTest::newRow("chapter practice") << 2 << true;
+    QTest::newRow("simulated exam") << 3 << true;
+    QTest::newRow("vocabulary") << 4 << false;
+    QTest::newRow("exam guide") << 5 << false;
+    QTest::newRow("contact page") << 6 << false;
+}
+
+void MainWindowTest::feedback_goesToTheShownModule_whenItReportsErrors()
+{
+    QFETCH(int, button);
+    QFETCH(bool, reports);
+    TestProgram program;
+    fillShellBank(program);
+    RecordingPrompter prompter;
+    auto session = program.start();
+    TfrmMain *main = session->mainWindow();
+    main->menuButton(button)->click();
+    TfrmBaseTab *frame = main->frameForKey(main->menuButton(button)->Hint);
+    QVERIFY(frame);
+    // The information frames load no page of their own without groups.
+    if (reports)
+        QVERIFY(GuiTest::waitFor([frame] { return frame->view()->readyState() == HtmlView::Complete; }));
+
+    ModalCloser closer;
+    main->menuButton(7)->click(); // key "8"
+    const bool refused = prompter.texts().contains(QStringLiteral("该类型无需反馈！"));
+    QCOMPARE(refused, !reports);
+    if (reports) {
+        // The frame's own report ran: its page had no question to report, or a
+        // report window opened and was closed.
+        QVERIFY2(!prompter.texts().isEmpty() || !closer.closed.isEmpty(), qPrintable(prompter.texts().join(u'|')));
+    }
 }
 
 void MainWindowTest::upgradeKey_opensTheUpgradeWindowModally_andReturnsToTheModule()
@@ -219,7 +262,7 @@ void MainWindowTest::failedStart_buildsNothing()
     RecordingPrompter prompter;
     auto session = program.start();
     QVERIFY(session->dataModule()->NeedTerminate);
-    QVERIFY(!session->mainWindow()->StudyPlanFrame);
+    QVERIFY(!StudyPlanFrame(*session->mainWindow()));
     QVERIFY(!session->mainWindow()->isMenuButtonShown(0));
     QCOMPARE(prompter.messages.size(), 1);
     QVERIFY(prompter.messages.first().second.contains(QStringLiteral("no such table: paramconfig")));

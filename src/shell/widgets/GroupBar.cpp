@@ -1,6 +1,7 @@
 #include "shell/widgets/GroupBar.h"
 
 #include "core/ImageList.h"
+#include "core/gui/Theme.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -61,17 +62,17 @@ void GroupCaption::paintEvent(QPaintEvent *)
         // Text caption: a quiet band that darkens while open or under the mouse.
         const bool hot = underMouse() || m_group->isOpen();
         QLinearGradient band(0, 0, 0, height());
-        band.setColorAt(0, hot ? QColor(0xd6, 0xe6, 0xf5) : QColor(0xee, 0xf3, 0xf9));
-        band.setColorAt(1, hot ? QColor(0xbf, 0xd5, 0xec) : QColor(0xdc, 0xe6, 0xf1));
+        band.setColorAt(0, hot ? Theme::BandHotTop : Theme::BandTop);
+        band.setColorAt(1, hot ? Theme::BandHotBottom : Theme::BandBottom);
         painter.fillRect(rect(), band);
-        painter.setPen(QColor(0x1f, 0x3b, 0x5c));
+        painter.setPen(Theme::Ink);
         QFont f = font();
         f.setBold(true);
         painter.setFont(f);
         painter.drawText(rect().adjusted(12, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, m_group->Caption());
     }
     if (m_group->DividerVisible) {
-        painter.setPen(QColor(0xb8, 0xc8, 0xda));
+        painter.setPen(Theme::Rule);
         painter.drawLine(0, height() - 1, width(), height() - 1);
     }
     if (hasFocus()) {

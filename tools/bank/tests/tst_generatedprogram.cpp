@@ -3,6 +3,7 @@
 #include "BankGenerator.h"
 #include "GuiTestSupport.h"
 
+#include "app/ModuleFrames.h"
 #include "core/MainDm.h"
 #include "core/gui/HtmlView.h"
 #include "shell/BaseTabFrm.h"
@@ -37,7 +38,7 @@ void TestGeneratedProgram::everyModuleShowsItsFirstPage()
     VellumBank::generateBank(folder.path(BankFiles::Bank), key, options);
 
     RecordingPrompter prompter;
-    ProgramSession session;
+    ProgramSession session(ModuleFrames());
     QVERIFY(!session.dataModule()->NeedTerminate);
     TfrmMain *main = session.mainWindow();
     main->resize(1280, 800);

@@ -1,0 +1,71 @@
+#include "app/ModuleFrames.h"
+
+#include "modules/ContactUsFrm.h"
+#include "modules/ExamGuideFrm.h"
+#include "modules/SimulationExamFrm.h"
+#include "modules/SpecialPracticeFrm.h"
+#include "modules/StudyPlanFrm.h"
+#include "modules/TeacherLectureFrm.h"
+#include "modules/WordPracticeFrm.h"
+#include "shell/MainFrm.h"
+
+namespace {
+
+// The toolbar key of each module: the OrderIndex of its top-level category row.
+const QString StudyPlanKey = QStringLiteral("1");
+const QString LectureKey = QStringLiteral("2");
+const QString SpecialPracticeKey = QStringLiteral("3");
+const QString SimulationExamKey = QStringLiteral("4");
+const QString WordPracticeKey = QStringLiteral("5");
+const QString ExamGuideKey = QStringLiteral("6");
+const QString ContactUsKey = QStringLiteral("7");
+
+} // namespace
+
+ModuleRegistry ModuleFrames()
+{
+    ModuleRegistry modules;
+    modules.add<TfrmStudyPlan>(StudyPlanKey);
+    modules.add<TfrmTeacher_Lecture>(LectureKey, ModuleRegistry::ReportsErrors);
+    modules.add<TfrmSpecialPractice>(SpecialPracticeKey, ModuleRegistry::ReportsErrors);
+    modules.add<TfrmSimulationExam>(SimulationExamKey, ModuleRegistry::ReportsErrors);
+    modules.add<TfrmWordPractice>(WordPracticeKey);
+    modules.add<TfrmExamGuide>(ExamGuideKey);
+    modules.add<TfrmContactUs>(ContactUsKey);
+    return modules;
+}
+
+TfrmStudyPlan *StudyPlanFrame(const TfrmMain &main)
+{
+    return main.frame<TfrmStudyPlan>(StudyPlanKey);
+}
+
+TfrmTeacher_Lecture *LectureFrame(const TfrmMain &main)
+{
+    return main.frame<TfrmTeacher_Lecture>(LectureKey);
+}
+
+TfrmSpecialPractice *SpecialPracticeFrame(const TfrmMain &main)
+{
+    return main.frame<TfrmSpecialPractice>(SpecialPracticeKey);
+}
+
+TfrmSimulationExam *SimulationExamFrame(const TfrmMain &main)
+{
+    return main.frame<TfrmSimulationExam>(SimulationExamKey);
+}
+
+TfrmWordPractice *WordPracticeFrame(const TfrmMain &main)
+{
+    return main.frame<TfrmWordPractice>(WordPracticeKey);
+}
+
+TfrmExamGuide *ExamGuideFrame(const TfrmMain &main)
+{
+    return main.frame<TfrmExamGuide>(ExamGuideKey);
+}
+
+TfrmContactUs *ContactUsFrame(const TfrmMain &main)
+{
+    return main.frame<TfrmContactUs>(ContactUsKey);
+}

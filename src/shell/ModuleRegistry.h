@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <type_traits>
+#include <vector>
+
+class QWidget;
+class TfrmBaseTab;
+
+// The module frames the main window can open, by toolbar key: the OrderIndex of
+// the module's top-level category row, which is also the number of the main
+// window's page that shows the frame, counted from 1 ("1" to "7"). The program
+// registers its modules; the main window creates a module's frame from here the
+// first time its key is chosen and knows nothing else of the module.
+class ModuleRegistry final
+{
+public:
+    // Creates a frame on the page that will show it.
+    using Factory = std::function<TfrmBaseTab *(QWidget *page)>;
+    // Whether the frame reports errors in its questions (the toolbar's key "8").
+    enum Feedback { NoFeedback, ReportsErrors };
+
+    void add(const QString &key, Factory factory, Feedback feedback = NoFeedback);
+
+    template <typename Frame>
+    void add(const QString &key, Feedback feedback = NoFeedback)
+    {
+        static_assert(std::is_base_of_v<TfrmBaseTab, Frame>, "a module frame specialises TfrmBaseTab");
+        add(key, [](QWidget *page) -> TfrmBaseTab * { return new Frame(page); }, feedback);
+    }
+
+    bool contains(const QString &key) const { return find(key) != nullptr; }
+    // A new frame of the key's module on the page; none for a key not registered.
+    TfrmBaseTab *create(const QString &key, QWidget *page) const;
+    bool reportsErrors(const QString &key) const;
+
+private:
+    struct Entry
+    {
+        QString key;
+        Factory factory;
+        Feedback feedback;
+    };
+    const Entry *find(const QString &key) const;
+
+    std::vector<Entry> m_entries;
+};
