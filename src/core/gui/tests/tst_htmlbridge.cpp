@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using TestSupport::ProgramFolder;
@@ -250,8 +251,13 @@ void HtmlBridgeTest::secondLoadHtmlReplacesFirstCompletely()
 
 void HtmlBridgeTest::bridgeCallInsideDocumentCompleteHandler()
 {
-    HtmlView view;
-    view.show(); // as in the program, the frame's view is on screen
+    // As in the program, the view sits in a window that is on screen.
+    QWidget window;
+    window.resize(400, 300);
+    auto *layout = new QVBoxLayout(&window);
+    HtmlView &view = *new HtmlView(&window);
+    layout->addWidget(&view);
+    window.show();
     int completions = 0;
     QString seenInHandler;
     connect(&view, &HtmlView::documentComplete, this, [&] {
