@@ -4,6 +4,7 @@
 #include "core/GlobaUnit.h"
 #include "core/MainDm.h"
 #include "core/Prompter.h"
+#include "core/gui/HtmlView.h"
 #include "core/gui/WidgetPrompter.h"
 #include "shell/MainFrm.h"
 #include "shell/ProgramSession.h"
@@ -75,6 +76,23 @@ bool asksForHelpOrVersion(int argc, char *argv[])
     return false;
 }
 
+// With VELLUM_REPORT_PAINT set, one line on stdout tells a benchmark that the
+// first module page is on screen: the page of the shown window's visible view.
+void reportFirstPaint(QWidget *window)
+{
+    if (qEnvironmentVariableIsEmpty("VELLUM_REPORT_PAINT"))
+        return;
+    for (HtmlView *view : window->findChildren<HtmlView *>()) {
+        if (view->isVisible()) {
+            view->whenPainted([] {
+                std::fputs("vellum: first page painted\n", stdout);
+                std::fflush(stdout);
+            });
+            return;
+        }
+    }
+}
+
 } // namespace
 
 int RunProgram(int argc, char *argv[])
@@ -126,8 +144,10 @@ int RunProgram(int argc, char *argv[])
     int result = 0;
     {
         ProgramSession session;
-        if (!session.dataModule()->NeedTerminate)
+        if (!session.dataModule()->NeedTerminate) {
             session.mainWindow()->showMaximized();
+            reportFirstPaint(session.mainWindow());
+        }
         result = QApplication::exec();
         // A start that could not open a usable bank is a failure for whoever
         // started the program, even though the learner closed the message.
