@@ -47,6 +47,7 @@ namespace {
 struct Generated
 {
     int chapter9 = 0;
+    int chapter9b = 0; // the long session marks it and chapter9 in turn
     int chapter60 = 0;
     int chapter200 = 0;
     int paper = 0;
@@ -236,8 +237,9 @@ struct Stop
     BarItem *item = nullptr;
 };
 
-// Up to four items of every group of every module (the review group aside).
-QList<Stop> soakStops(TfrmMain *main, int skipTag)
+// Up to four items of every group of every module (the review group and the
+// chapters that the long session marks aside).
+QList<Stop> soakStops(TfrmMain *main, const QList<int> &skipTags)
 {
     QList<Stop> stops;
     for (const QString &key : Modules::Keys) {
@@ -251,7 +253,7 @@ QList<Stop> soakStops(TfrmMain *main, int skipTag)
             if (group->itemCount() == 0)
                 frame->OpenGroup(group);
             for (int i = 0; i < group->itemCount() && i < 4; ++i)
-                if (group->item(i)->Tag != skipTag)
+                if (!skipTags.contains(group->item(i)->Tag))
                     stops.append({key, group->item(i)});
         }
     }
@@ -266,10 +268,12 @@ void soak(TfrmMain *main, const Generated &generated)
     const QSet<qint64> before = setsWithHistory();
     const HistoryState start = readHistory();
 
-    const QList<Stop> stops = soakStops(main, generated.chapter9);
+    const QList<Stop> stops = soakStops(main, {generated.chapter9, generated.chapter9b});
     printMemory(QStringLiteral("soak, every module open"));
     TfrmBaseTab *chapters = Modules::frame(main, Modules::Chapters);
-    BarItem *nine = findItem(chapters, generated.chapter9);
+    // Marked in turn, so that the chapter to mark is never the one still shown
+    // from the marking before (a click on it would change nothing).
+    BarItem *marked[] = {findItem(chapters, generated.chapter9), findItem(chapters, generated.chapter9b)};
     QString shownKey;
     qint64 answeredRight = 0;
     qint64 answeredWrong = 0;
@@ -279,7 +283,7 @@ void soak(TfrmMain *main, const Generated &generated)
     clock.start();
     for (int n = 0, s = 0; n < Switches; ++n) {
         const bool marking = (n + 1) % MarkEvery == 0;
-        const Stop stop = marking ? Stop{Modules::Chapters, nine} : stops.at(s++ % stops.size());
+        const Stop stop = marking ? Stop{Modules::Chapters, marked[(n / MarkEvery) % 2]} : stops.at(s++ % stops.size());
         TfrmBaseTab *frame = Modules::frame(main, stop.key);
         if (shownKey != stop.key) {
             frame = Modules::open(main, stop.key);
@@ -331,6 +335,7 @@ int main(int argc, char *argv[])
     }
     Generated generated;
     generated.chapter9 = Generate::chapter(9);
+    generated.chapter9b = Generate::chapter(9);
     generated.chapter60 = Generate::chapter(60);
     generated.chapter200 = Generate::chapter(200);
     generated.paper = Generate::paper();

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QTextStream>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -167,7 +168,7 @@ QImage plot(const QList<Column> &columns)
                 maxMs = std::max(maxMs, f.max());
             }
     maxSize = std::max(10, (maxSize / 50 + 1) * 50);
-    maxMs = std::max(10.0, maxMs * 1.1);
+    maxMs = std::max(50.0, std::ceil(maxMs * 1.1 / 50) * 50);
     auto at = [&](double size, double ms) {
         return QPointF(area.left() + size / maxSize * area.width(), area.bottom() - ms / maxMs * area.height());
     };
@@ -198,16 +199,19 @@ QImage plot(const QList<Column> &columns)
         const QColor colour = colours.at(i % colours.size());
         p.setPen(QPen(colour, 2));
         p.setBrush(colour);
+        int drawn = 0;
         for (const Figure &f : columns.at(i).figures) {
             if (f.pageSize <= 0 || f.unit != QLatin1String("ms") || f.samples.isEmpty())
                 continue;
+            // Labels of neighbouring points above and below in turn, so that they do not overlap.
+            const QPointF label = ++drawn % 2 ? QPointF(8, -4) : QPointF(8, 12);
             const double dx = i * 6; // banks side by side at the same size
             const QPointF lo = at(f.pageSize, f.min()) + QPointF(dx, 0);
             const QPointF hi = at(f.pageSize, f.max()) + QPointF(dx, 0);
             const QPointF mid = at(f.pageSize, f.median()) + QPointF(dx, 0);
             p.drawLine(lo, hi);
             p.drawEllipse(mid, 4, 4);
-            p.drawText(mid + QPointF(8, 4), f.name);
+            p.drawText(mid + label, f.name);
         }
         p.drawRect(QRectF(area.left() + 10, area.top() + 10 + i * 18, 10, 10));
         p.drawText(QPointF(area.left() + 26, area.top() + 20 + i * 18), columns.at(i).bank);
