@@ -69,7 +69,7 @@ QPushButton *markButton(TfrmBaseTab *frame)
 // Opens the item's group and clicks the item; returns the time to its page painted.
 double clickItem(TfrmBaseTab *frame, BarItem *item)
 {
-    openGroupOf(frame, item);
+    openGroupOf(item);
     return timeToPainted(frame->view(), [item] { click(item); });
 }
 

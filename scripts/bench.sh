@@ -50,22 +50,31 @@ launcher=()
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLUM_BENCHMARKS=ON -DBUILD_TESTING=ON \
-  "${launcher[@]}" >/dev/null
-cmake --build "$BUILD_DIR" --parallel "${JOBS:-$(nproc)}" --target \
-  vellum program_settings program_pages program_images demo_bank vellum-bank bench_start bench_learner bench_report
+mkdir -p "$BUILD_DIR"
+build_log="$BUILD_DIR/bench-build.log"
+echo "Building in release mode into $BUILD_DIR (log: $build_log)" >&2
+if ! { cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLUM_BENCHMARKS=ON -DBUILD_TESTING=ON \
+         "${launcher[@]}" &&
+       cmake --build "$BUILD_DIR" --parallel "${JOBS:-$(nproc)}" --target vellum program_settings program_pages \
+         program_images demo_bank vellum-bank bench_start bench_learner bench_report; } >"$build_log" 2>&1; then
+  tail -n 30 "$build_log" >&2
+  echo "bench: the build failed (see $build_log)" >&2
+  exit 1
+fi
 
 export QTWEBENGINE_DISABLE_SANDBOX=1 FC_LANG=zh-cn
 export QT_LOGGING_RULES="${QT_LOGGING_RULES:-qt.webenginecontext.info=false}"
 work="$BUILD_DIR/bench-runs"
 rm -rf "$work"
 mkdir -p "$work" "$OUT_DIR"
+# What the programs and the web engine say on stderr goes here, not between the figures.
+errors="$work/stderr.log"
 
 # The columns: the demo bank (or the given one), and the large generated bank.
 names=("demo")
 banks=("")
 if [ -n "$BANK" ]; then
-  names=("$(basename "$BANK")")
+  names=("bank")
   banks=("$BANK")
 fi
 if [ "$LARGE" = 1 ]; then
@@ -74,7 +83,7 @@ if [ "$LARGE" = 1 ]; then
   if "$tool" --help 2>&1 | grep -qw generate; then
     if [ ! -f "$large" ]; then
       echo "Generating the large bank (50 000 questions) into $large"
-      "$tool" generate --seed 1 --questions 50000 --words 20000 --history 200000 "$large"
+      "$tool" generate --seed 1 --questions 50000 --words 20000 --history 200000 "$large" >&2
     fi
     names+=("large")
     banks+=("$(realpath "$large")")
@@ -87,17 +96,17 @@ bank_args() { [ -n "$1" ] && printf '%s\n' --bank "$1"; return 0; }
 
 for run in $(seq 1 "$RUNS"); do
   for i in "${!names[@]}"; do
-    echo "run $run/$RUNS, ${names[$i]} bank" >&2
+    echo "run $run/$RUNS: ${names[$i]}" >&2
     mapfile -t extra < <(bank_args "${banks[$i]}")
-    "$BUILD_DIR/bench/bench_start" "${extra[@]}" >>"$work/${names[$i]}.tsv"
-    "$BUILD_DIR/bench/bench_learner" "${extra[@]}" >>"$work/${names[$i]}.tsv"
+    "$BUILD_DIR/bench/bench_start" "${extra[@]}" >>"$work/${names[$i]}.tsv" 2>>"$errors"
+    "$BUILD_DIR/bench/bench_learner" "${extra[@]}" >>"$work/${names[$i]}.tsv" 2>>"$errors"
   done
 done
 if [ "$SOAK" != 0 ]; then
   for i in "${!names[@]}"; do
-    echo "long session, ${names[$i]} bank" >&2
+    echo "long session: ${names[$i]} (a few minutes)" >&2
     mapfile -t extra < <(bank_args "${banks[$i]}")
-    "$BUILD_DIR/bench/bench_learner" --soak "${extra[@]}" >>"$work/${names[$i]}.tsv"
+    "$BUILD_DIR/bench/bench_learner" --soak "${extra[@]}" >>"$work/${names[$i]}.tsv" 2>>"$errors"
   done
 fi
 
@@ -106,5 +115,6 @@ for i in "${!names[@]}"; do
   columns+=("${names[$i]}=$work/${names[$i]}.tsv")
 done
 "$BUILD_DIR/bench/bench_report" --cores "$(nproc)" --runs "$RUNS" \
-  --json "$OUT_DIR/figures.json" --png "$OUT_DIR/click-to-painted.png" "${columns[@]}"
-echo "Figures: $OUT_DIR/figures.json, plot: $OUT_DIR/click-to-painted.png"
+  --json "$OUT_DIR/figures.json" --png "$OUT_DIR/click-to-painted.png" "${columns[@]}" 2>>"$errors" ||
+  { tail -n 5 "$errors" >&2; exit 1; }
+echo "Figures: $OUT_DIR/figures.json, plot: $OUT_DIR/click-to-painted.png; the programs' messages: $errors"

@@ -266,11 +266,9 @@ BarItem *findItem(TfrmBaseTab *frame, int tag)
     return nullptr;
 }
 
-BarItem *firstItem(TfrmBaseTab *frame, const QString &groupCaption, const QString &skipGroup)
+BarItem *firstItem(TfrmBaseTab *frame)
 {
     for (BarGroup *group : frame->groupBar()->groups()) {
-        if ((!groupCaption.isEmpty() && group->Caption() != groupCaption) || group->Caption() == skipGroup)
-            continue;
         if (group->itemCount() == 0)
             frame->OpenGroup(group);
         if (group->itemCount() > 0)
@@ -279,14 +277,13 @@ BarItem *firstItem(TfrmBaseTab *frame, const QString &groupCaption, const QStrin
     return nullptr;
 }
 
-void openGroupOf(TfrmBaseTab *frame, BarItem *item)
+void openGroupOf(BarItem *item)
 {
     BarGroup *group = item->group();
     if (!group->isOpen()) {
         QTest::mouseClick(group->captionButton(), Qt::LeftButton);
         waitFor([group] { return group->isOpen(); }, 5000);
     }
-    Q_UNUSED(frame);
 }
 
 void click(BarItem *item)

@@ -82,11 +82,12 @@ double timeToPainted(HtmlView *view, const std::function<void()> &input);
 // is closed once painted (its modal loop runs inside `input`).
 double timeToMessagePainted(const std::function<void()> &input);
 
-// The side bar: the item of a tag in any group, and a mouse click on it (its
-// group opened first with a click on the group's caption).
+// The side bar: the item of a tag in any group and the first item of all (each
+// group's items loaded on the way), a click on the caption of an item's closed
+// group, and a mouse click on an item of an open group.
 BarItem *findItem(TfrmBaseTab *frame, int tag);
-BarItem *firstItem(TfrmBaseTab *frame, const QString &groupCaption = QString(), const QString &skipGroup = QString());
-void openGroupOf(TfrmBaseTab *frame, BarItem *item);
+BarItem *firstItem(TfrmBaseTab *frame);
+void openGroupOf(BarItem *item);
 void click(BarItem *item);
 
 // Questions in the view's page.
