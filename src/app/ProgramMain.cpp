@@ -6,6 +6,7 @@
 #include "core/InstallCheck.h"
 #include "core/MainDm.h"
 #include "core/Prompter.h"
+#include "core/gui/HtmlView.h"
 #include "core/gui/WidgetPrompter.h"
 #include "shell/MainFrm.h"
 #include "shell/ProgramSession.h"
@@ -77,6 +78,23 @@ bool asksForHelpOrVersion(int argc, char *argv[])
     return false;
 }
 
+// With VELLUM_REPORT_PAINT set, one line on stdout tells a benchmark that the
+// first module page is on screen: the page of the shown window's visible view.
+void reportFirstPaint(QWidget *window)
+{
+    if (qEnvironmentVariableIsEmpty("VELLUM_REPORT_PAINT"))
+        return;
+    for (HtmlView *view : window->findChildren<HtmlView *>()) {
+        if (view->isVisible()) {
+            view->whenPainted([] {
+                std::fputs("vellum: first page painted\n", stdout);
+                std::fflush(stdout);
+            });
+            return;
+        }
+    }
+}
+
 } // namespace
 
 int RunProgram(int argc, char *argv[])
@@ -137,6 +155,7 @@ int RunProgram(int argc, char *argv[])
         ProgramSession session(ModuleFrames());
         if (!session.dataModule()->NeedTerminate) {
             session.mainWindow()->showMaximized();
+            reportFirstPaint(session.mainWindow());
             InstallCheck::ReportMissingPictures(*session.dataModule());
         }
         result = QApplication::exec();

@@ -11,6 +11,9 @@
 
 namespace {
 
+// The console line with which the page reports a paint; the wait's number follows.
+constexpr QStringView PaintReportPrefix = u"vellum-painted:";
+
 // Page dialogs would open invisible modal boxes that block every synchronous call
 // into the page, so they are answered here instead; script errors go to the log.
 class HtmlPage final : public QWebEnginePage
@@ -21,6 +24,8 @@ public:
     // The documents the program asked for and whose navigation has not come yet
     // (a document given as text arrives as a data: URL).
     QList<QUrl> programLoads;
+    // Receives the number of a paint report (see HtmlView::whenPainted).
+    std::function<void(quint64)> paintReported;
 
 protected:
     // The bridge treats whatever the view shows as the program's own page, so the
@@ -64,6 +69,14 @@ protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int line,
                                   const QString &source) override
     {
+        // A page script could write the same line; it would only end a wait early.
+        if (level == InfoMessageLevel && message.startsWith(PaintReportPrefix)) {
+            bool ok = false;
+            const quint64 id = QStringView(message).mid(PaintReportPrefix.size()).toULongLong(&ok);
+            if (ok && paintReported)
+                paintReported(id);
+            return;
+        }
         if (level == ErrorMessageLevel)
             TryWriteLog(QStringLiteral("Page script error %1:%2: %3").arg(source).arg(line).arg(message));
     }
@@ -94,7 +107,9 @@ void HtmlView::openExternally(const QUrl &url)
 
 HtmlView::HtmlView(QWidget *parent) : QWebEngineView(parent)
 {
-    setPage(new HtmlPage(this));
+    auto *htmlPage = new HtmlPage(this);
+    htmlPage->paintReported = [this](quint64 id) { paintReported(id); };
+    setPage(htmlPage);
     // A file dropped on the page would open in place of the program's page.
     setAcceptDrops(false);
     setContextMenuPolicy(Qt::NoContextMenu);
@@ -171,8 +186,44 @@ void HtmlView::onLoadFinished(bool ok)
                     return;
                 self->m_lastLoadOk = ok;
                 self->m_readyState = Complete;
+                // Frames requested in the replaced document never come.
+                for (auto it = self->m_paintWaits.cbegin(); it != self->m_paintWaits.cend(); ++it)
+                    self->requestPaintReport(it.key());
                 emit self->documentComplete();
             },
             Qt::QueuedConnection);
+    });
+}
+
+void HtmlView::whenPainted(std::function<void()> callback)
+{
+    const quint64 id = ++m_paintSerial;
+    m_paintWaits.insert(id, std::move(callback));
+    // While a document loads, its completion asks for the report.
+    if (m_readyState == Complete)
+        requestPaintReport(id);
+}
+
+void HtmlView::requestPaintReport(quint64 id)
+{
+    page()->runJavaScript(QStringLiteral("requestAnimationFrame(function () { requestAnimationFrame(function () {"
+                                         " console.info('%1%2'); }); });")
+                              .arg(PaintReportPrefix)
+                              .arg(id));
+}
+
+void HtmlView::paintReported(quint64 id)
+{
+    // A wait asked for again after a new document reports twice; the first counts.
+    // The report arrives inside one of the engine's tasks, where a script sent by
+    // the callback might never be answered: as after a load, one script round trip
+    // and a queued call leave that task first.
+    auto callback = m_paintWaits.take(id);
+    if (!callback)
+        return;
+    QPointer<HtmlView> self(this);
+    page()->runJavaScript(QStringLiteral("0"), [self, callback](const QVariant &) {
+        if (self)
+            QMetaObject::invokeMethod(self.data(), callback, Qt::QueuedConnection);
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QUrl>
 #include <QWebEngineView>
 
@@ -30,6 +31,13 @@ public:
 
     int readyState() const { return m_readyState; }
 
+    // Calls `callback` once what the view holds now has been painted: when the
+    // document is complete, after two animation frames of the page (the first frame
+    // callback runs before the frame with the new content is drawn, the second once
+    // it has been). A hidden view draws no frames: the call waits until it is shown.
+    // Benchmarks use it to time what a learner sees rather than when a call returns.
+    void whenPainted(std::function<void()> callback);
+
     // Where a web link clicked in a page goes: the desktop browser, or what a test
     // puts in its place.
     static void setExternalLinkHandler(std::function<void(const QUrl &)> handler);
@@ -43,9 +51,13 @@ signals:
 private:
     void beginLoad(const QUrl &url);
     void onLoadFinished(bool ok);
+    void requestPaintReport(quint64 id);
+    void paintReported(quint64 id);
 
     int m_readyState = Uninitialized;
     bool m_lastLoadOk = false;
     quint64 m_loadSerial = 0; // counts loads begun, so that a replaced load's finish is ignored
     QString m_largeDocumentFile;
+    quint64 m_paintSerial = 0;
+    QHash<quint64, std::function<void()>> m_paintWaits; // by the number the page reports back
 };

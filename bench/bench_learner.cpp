@@ -1,0 +1,365 @@
+// What a learner feels (not a test): one run of the program in this process on a
+// copy of the demo program folder (or of a given bank), timed from real input
+// events to the new content painted on screen. scripts/bench.sh runs it several
+// times and tabulates the figure lines it prints.
+//
+//   QTWEBENGINE_DISABLE_SANDBOX=1 xvfb-run -a -s "-screen 0 1600x1000x24" build-release/bench/bench_learner [--bank FILE] [--soak]
+//
+// Without --soak: side-bar click to page painted for generated chapters of 9, 60
+// and 200 questions, a generated paper of 100 questions in 5 sections, a lesson,
+// a page of 24 words and the review page; the mark button to the score table
+// painted; Enter in the lookup box to the word entry painted; memory of the
+// program and its web-engine helpers after every module was opened. Each click is
+// taken on its second round, the first having loaded what a session loads once.
+//
+// With --soak: 1000 page switches across all modules with a marking every fifth
+// (200 markings); memory at the start and the end, and the practice history
+// written against what the markings should have written.
+#include "BenchSupport.h"
+#include "app/ModuleFrames.h"
+
+#include "core/GlobaUnit.h"
+#include "core/MainDm.h"
+#include "core/gui/HtmlView.h"
+#include "modules/SpecialPracticeFrm.h"
+#include "modules/WordPracticeFrm.h"
+#include "modules/widgets/LetterLabel.h"
+#include "shell/BaseTabFrm.h"
+#include "shell/MainFrm.h"
+#include "shell/ProgramSession.h"
+#include "shell/widgets/GroupBar.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace Bench;
+
+namespace {
+
+struct Generated
+{
+    int chapter9 = 0;
+    int chapter9b = 0; // the long session marks it and chapter9 in turn
+    int chapter60 = 0;
+    int chapter200 = 0;
+    int paper = 0;
+};
+
+void printMemory(const QString &when)
+{
+    const Memory memory = memoryOf(getpid());
+    printFigure(QStringLiteral("memory RSS, %1").arg(when), memory.rssMb, QStringLiteral("MB"));
+    printFigure(QStringLiteral("memory PSS, %1").arg(when), memory.pssMb, QStringLiteral("MB"));
+    printFigure(QStringLiteral("processes, %1").arg(when), memory.processes, QStringLiteral("count"));
+}
+
+QPushButton *markButton(TfrmBaseTab *frame)
+{
+    return frame->findChild<QPushButton *>(QStringLiteral("bbtnShowMark"));
+}
+
+// Opens the item's group and clicks the item; returns the time to its page painted.
+double clickItem(TfrmBaseTab *frame, BarItem *item)
+{
+    openGroupOf(item);
+    return timeToPainted(frame->view(), [item] { click(item); });
+}
+
+// Times a click on each item, after a first round that is not counted.
+void timeClicks(TfrmBaseTab *frame, const QList<QPair<QString, BarItem *>> &items)
+{
+    for (int round = 0; round < 2; ++round)
+        for (const auto &[name, item] : items) {
+            if (!item) {
+                std::fprintf(stderr, "no item for %s\n", qPrintable(name));
+                continue;
+            }
+            const double ms = clickItem(frame, item);
+            if (round == 1)
+                printFigure(QStringLiteral("click %1").arg(name), ms, QStringLiteral("ms"), questionCount(frame->view()));
+        }
+}
+
+// The review group, opened with a click on its caption so that it lists the
+// question types answered wrongly so far; its first item.
+BarItem *reviewItem(TfrmBaseTab *chapters)
+{
+    for (BarGroup *group : chapters->groupBar()->groups()) {
+        if (group->Caption() != TfrmSpecialPractice::ReviewGroupCaption)
+            continue;
+        if (group->isOpen())
+            return group->itemCount() ? group->item(0) : nullptr;
+        QTest::mouseClick(group->captionButton(), Qt::LeftButton);
+        waitFor([group] { return group->isOpen(); }, 5000);
+        return group->itemCount() ? group->item(0) : nullptr;
+    }
+    return nullptr;
+}
+
+void chapterFigures(TfrmMain *main, const Generated &generated)
+{
+    TfrmBaseTab *chapters = Modules::open(main, Modules::Chapters);
+    timeClicks(chapters, {{QStringLiteral("chapter 9q"), findItem(chapters, generated.chapter9)},
+                          {QStringLiteral("chapter 60q"), findItem(chapters, generated.chapter60)},
+                          {QStringLiteral("chapter 200q"), findItem(chapters, generated.chapter200)}});
+
+    // Marking the 60-question chapter: half of it answered wrongly, for the review.
+    BarItem *sixty = findItem(chapters, generated.chapter60);
+    BarItem *nine = findItem(chapters, generated.chapter9);
+    for (int round = 0; round < 2; ++round) {
+        clickItem(chapters, nine);
+        clickItem(chapters, sixty);
+        answerAlternately(chapters->view());
+        const double ms = timeToMessagePainted([&] { QTest::mouseClick(markButton(chapters), Qt::LeftButton); });
+        if (round == 1)
+            printFigure(QStringLiteral("mark 60q"), ms);
+    }
+
+    for (int round = 0; round < 2; ++round) {
+        clickItem(chapters, nine);
+        BarItem *review = reviewItem(chapters);
+        if (!review) {
+            std::fprintf(stderr, "the review group lists nothing\n");
+            break;
+        }
+        const double ms = timeToPainted(chapters->view(), [review] { click(review); });
+        if (round == 1)
+            printFigure(QStringLiteral("click review"), ms, QStringLiteral("ms"), questionCount(chapters->view()));
+    }
+}
+
+void examAndLectureFigures(TfrmMain *main, const Generated &generated)
+{
+    if (TfrmBaseTab *exams = Modules::open(main, Modules::Exams))
+        timeClicks(exams, {{QStringLiteral("other paper"), firstItem(exams)},
+                           {QStringLiteral("paper 100q/5 sections"), findItem(exams, generated.paper)}});
+    if (TfrmBaseTab *lecture = Modules::open(main, Modules::Lecture)) {
+        BarItem *first = firstItem(lecture);
+        BarItem *second = first && first->group()->itemCount() > 1 ? first->group()->item(1) : nullptr;
+        timeClicks(lecture, {{QStringLiteral("other lesson"), second}, {QStringLiteral("lesson"), first}});
+    }
+}
+
+// Page 2 and page 1 of the letter Q, chosen with the keyboard in the page chooser.
+void wordFigures(TfrmMain *main)
+{
+    auto *words = dynamic_cast<TfrmWordPractice *>(Modules::open(main, Modules::Words));
+    if (!words)
+        return;
+    LetterLabel *q = words->letterLabel(QStringLiteral("Q"));
+    timeToPainted(words->view(), [q] { QTest::mouseClick(q, Qt::LeftButton); });
+    auto *pages = words->findChild<QComboBox *>(QStringLiteral("cbbWordGroupList"));
+    pages->setFocus();
+    for (int round = 0; round < 2; ++round) {
+        const double down = timeToPainted(words->view(), [pages] { QTest::keyClick(pages, Qt::Key_Down); });
+        const double up = timeToPainted(words->view(), [pages] { QTest::keyClick(pages, Qt::Key_Up); });
+        if (round == 1) {
+            printFigure(QStringLiteral("vocabulary page 24w (page 2)"), down, QStringLiteral("ms"), 24);
+            printFigure(QStringLiteral("vocabulary page 24w (page 1)"), up, QStringLiteral("ms"), 24);
+        }
+    }
+}
+
+// Enter in the lookup box of the shown module, for a word of the bank.
+void lookupFigure(TfrmMain *main)
+{
+    const auto rows = dmMain->OpenSQL(QStringLiteral("select Word from Words order by WordID limit 1"));
+    if (!rows || rows->eof())
+        return;
+    const QString word = GetFieldStr(*rows, QStringLiteral("Word"));
+    TfrmBaseTab *chapters = Modules::open(main, Modules::Chapters);
+    auto *search = chapters->findChild<QLineEdit *>(QStringLiteral("edtSearch"));
+    for (int round = 0; round < 2; ++round) {
+        search->setFocus();
+        search->selectAll();
+        QTest::keyClicks(search, word);
+        const double ms = timeToMessagePainted([search] { QTest::keyClick(search, Qt::Key_Return); });
+        if (round == 1)
+            printFigure(QStringLiteral("lookup Enter"), ms);
+    }
+}
+
+// ---- the long session ------------------------------------------------------------
+
+struct HistoryState
+{
+    qint64 rows = 0;
+    qint64 right = 0; // sum of YD
+    qint64 wrong = 0; // sum of CD
+};
+
+HistoryState readHistory()
+{
+    HistoryState state;
+    const auto rows = dmMain->OpenSQL(QStringLiteral(
+        "select count(*) as n, coalesce(sum(YD),0) as yd, coalesce(sum(CD),0) as cd from MedicalOPHistory"));
+    if (rows && !rows->eof()) {
+        state.rows = GetFieldInt(*rows, QStringLiteral("n"));
+        state.right = GetFieldInt(*rows, QStringLiteral("yd"));
+        state.wrong = GetFieldInt(*rows, QStringLiteral("cd"));
+    }
+    return state;
+}
+
+// Questions of the sets that had no history rows before and have some now: what
+// opening their pages should have written, one row per question.
+qint64 expectedNewRows(const QSet<qint64> &before)
+{
+    auto rows = dmMain->OpenSQL(QStringLiteral("select SubCategory, count(*) as n from MedicalInfo where SubCategory in "
+                                                     "(select distinct SubCategory from MedicalOPHistory) group by SubCategory"));
+    qint64 expected = 0;
+    for (; rows && !rows->eof(); rows->next())
+        if (!before.contains(GetFieldInt(*rows, QStringLiteral("SubCategory"))))
+            expected += GetFieldInt(*rows, QStringLiteral("n"));
+    return expected;
+}
+
+QSet<qint64> setsWithHistory()
+{
+    QSet<qint64> sets;
+    auto rows = dmMain->OpenSQL(QStringLiteral("select distinct SubCategory from MedicalOPHistory"));
+    for (; rows && !rows->eof(); rows->next())
+        sets.insert(GetFieldInt(*rows, QStringLiteral("SubCategory")));
+    return sets;
+}
+
+struct Stop
+{
+    QString key;
+    BarItem *item = nullptr;
+};
+
+// Up to four items of every group of every module (the review group and the
+// chapters that the long session marks aside).
+QList<Stop> soakStops(TfrmMain *main, const QList<int> &skipTags)
+{
+    QList<Stop> stops;
+    for (const QString &key : Modules::Keys) {
+        TfrmBaseTab *frame = Modules::open(main, key);
+        if (!frame)
+            continue;
+        stops.append({key, nullptr}); // the module's own first page
+        for (BarGroup *group : frame->groupBar()->groups()) {
+            if (group->Caption() == TfrmSpecialPractice::ReviewGroupCaption)
+                continue;
+            if (group->itemCount() == 0)
+                frame->OpenGroup(group);
+            for (int i = 0; i < group->itemCount() && i < 4; ++i)
+                if (!skipTags.contains(group->item(i)->Tag))
+                    stops.append({key, group->item(i)});
+        }
+    }
+    return stops;
+}
+
+void soak(TfrmMain *main, const Generated &generated)
+{
+    const int Switches = 1000;
+    const int MarkEvery = 5;
+    printMemory(QStringLiteral("soak start"));
+    const QSet<qint64> before = setsWithHistory();
+    const HistoryState start = readHistory();
+
+    const QList<Stop> stops = soakStops(main, {generated.chapter9, generated.chapter9b});
+    printMemory(QStringLiteral("soak, every module open"));
+    TfrmBaseTab *chapters = Modules::frame(main, Modules::Chapters);
+    // Marked in turn, so that the chapter to mark is never the one still shown
+    // from the marking before (a click on it would change nothing).
+    BarItem *marked[] = {findItem(chapters, generated.chapter9), findItem(chapters, generated.chapter9b)};
+    QString shownKey;
+    qint64 answeredRight = 0;
+    qint64 answeredWrong = 0;
+    int markings = 0;
+    int failed = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (int n = 0, s = 0; n < Switches; ++n) {
+        const bool marking = (n + 1) % MarkEvery == 0;
+        const Stop stop = marking ? Stop{Modules::Chapters, marked[(n / MarkEvery) % 2]} : stops.at(s++ % stops.size());
+        TfrmBaseTab *frame = Modules::frame(main, stop.key);
+        if (shownKey != stop.key) {
+            frame = Modules::open(main, stop.key);
+            shownKey = stop.key;
+        }
+        if (stop.item && clickItem(frame, stop.item) < 0)
+            ++failed;
+        if (marking) {
+            const int answered = answerAlternately(frame->view());
+            if (timeToMessagePainted([&] { QTest::mouseClick(markButton(frame), Qt::LeftButton); }) < 0) {
+                ++failed;
+                continue;
+            }
+            ++markings;
+            answeredRight += (answered + 1) / 2;
+            answeredWrong += answered / 2;
+        }
+    }
+    const double seconds = clock.elapsed() / 1000.0;
+    printMemory(QStringLiteral("soak end"));
+    const HistoryState end = readHistory();
+    printFigure(QStringLiteral("soak page switches"), Switches, QStringLiteral("count"));
+    printFigure(QStringLiteral("soak markings"), markings, QStringLiteral("count"));
+    printFigure(QStringLiteral("soak waits timed out"), failed, QStringLiteral("count"));
+    printFigure(QStringLiteral("soak duration"), seconds, QStringLiteral("s"));
+    printFigure(QStringLiteral("soak history rows written"), end.rows - start.rows, QStringLiteral("rows"));
+    printFigure(QStringLiteral("soak history rows expected"), expectedNewRows(before), QStringLiteral("rows"));
+    printFigure(QStringLiteral("soak right marks written"), end.right - start.right, QStringLiteral("marks"));
+    printFigure(QStringLiteral("soak right marks expected"), answeredRight, QStringLiteral("marks"));
+    printFigure(QStringLiteral("soak wrong marks written"), end.wrong - start.wrong, QStringLiteral("marks"));
+    printFigure(QStringLiteral("soak wrong marks expected"), answeredWrong, QStringLiteral("marks"));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // As the program sets up its web engine and fonts.
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--process-per-site");
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\ndefault.info=false"));
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+
+    BenchFolder folder(bankArgument(argc, argv));
+    if (!folder.isValid()) {
+        std::fprintf(stderr, "bench_learner: could not lay out the program folder\n");
+        return 1;
+    }
+    Generated generated;
+    generated.chapter9 = Generate::chapter(9);
+    generated.chapter9b = Generate::chapter(9);
+    generated.chapter60 = Generate::chapter(60);
+    generated.chapter200 = Generate::chapter(200);
+    generated.paper = Generate::paper();
+    Generate::wordPages(2);
+
+    YesPrompter prompter;
+    ProgramSession session(ModuleFrames());
+    TfrmMain *main = session.mainWindow();
+    main->resize(1280, 800);
+    main->show();
+    if (TfrmBaseTab *first = Modules::frame(main, Modules::StudyPlan))
+        waitPainted(first->view());
+
+    if (hasFlag(argc, argv, "--soak")) {
+        soak(main, generated);
+        return 0;
+    }
+    chapterFigures(main, generated);
+    examAndLectureFigures(main, generated);
+    wordFigures(main);
+    lookupFigure(main);
+    for (const QString &key : Modules::Keys)
+        Modules::open(main, key);
+    printMemory(QStringLiteral("all modules open"));
+    return 0;
+}

@@ -1,0 +1,270 @@
+// The report of a benchmark run (not a test): reads the figure lines that the
+// benchmark programs printed, one file per bank, and prints one table with the
+// median, minimum and maximum of every figure, banks side by side; writes them
+// to a JSON file and draws the click-to-painted times by page size into a PNG.
+//
+//   bench_report --cores N --runs N --json FILE --png FILE demo=FILE [large=FILE]
+#include <QFile>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QPainter>
+#include <QTextStream>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+struct Figure
+{
+    QString name;
+    QString unit;
+    int pageSize = 0;
+    QList<double> samples; // values of the runs that gave one
+    int failed = 0;        // runs whose wait timed out
+
+    double median() const
+    {
+        QList<double> v = samples;
+        std::sort(v.begin(), v.end());
+        const qsizetype n = v.size();
+        return n % 2 ? v.at(n / 2) : (v.at(n / 2 - 1) + v.at(n / 2)) / 2;
+    }
+    double min() const { return *std::min_element(samples.cbegin(), samples.cend()); }
+    double max() const { return *std::max_element(samples.cbegin(), samples.cend()); }
+};
+
+// One bank's figures in the order they were first printed.
+struct Column
+{
+    QString bank;
+    QList<Figure> figures;
+
+    Figure *find(const QString &name)
+    {
+        for (Figure &f : figures)
+            if (f.name == name)
+                return &f;
+        return nullptr;
+    }
+    const Figure *find(const QString &name) const { return const_cast<Column *>(this)->find(name); }
+};
+
+// Lines "figure<TAB>name<TAB>value<TAB>unit<TAB>page size"; a negative time is a
+// wait that timed out.
+bool readColumn(const QString &bank, const QString &fileName, Column &column)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    column.bank = bank;
+    while (!file.atEnd()) {
+        const QStringList parts = QString::fromUtf8(file.readLine()).trimmed().split(QLatin1Char('\t'));
+        if (parts.size() != 5 || parts.at(0) != QLatin1String("figure"))
+            continue;
+        Figure *figure = column.find(parts.at(1));
+        if (!figure) {
+            column.figures.append(Figure{parts.at(1), parts.at(3), 0, {}, 0});
+            figure = &column.figures.last();
+        }
+        figure->pageSize = std::max(figure->pageSize, parts.at(4).toInt());
+        const double value = parts.at(2).toDouble();
+        if (value < 0 && figure->unit == QLatin1String("ms"))
+            ++figure->failed;
+        else
+            figure->samples.append(value);
+    }
+    return true;
+}
+
+QString cell(const Figure *figure)
+{
+    if (!figure)
+        return QStringLiteral("%1").arg(QString(), 27);
+    if (figure->samples.isEmpty())
+        return QStringLiteral("%1").arg(QStringLiteral("timed out"), 27);
+    QString text = QStringLiteral("%1 %2 %3")
+                       .arg(figure->median(), 9, 'f', 1)
+                       .arg(figure->min(), 8, 'f', 1)
+                       .arg(figure->max(), 8, 'f', 1);
+    if (figure->failed)
+        text += QStringLiteral(" (%1 timed out)").arg(figure->failed);
+    return text;
+}
+
+void printTable(const QList<Column> &columns, int cores, int runs)
+{
+    QTextStream out(stdout);
+    out << "vellum benchmark: " << cores << " cores (nproc), " << runs << " runs; times from the input event to the page painted\n";
+    out << QStringLiteral("%1 %2").arg(QString(), -44).arg(QString(), -6);
+    for (const Column &c : columns)
+        out << QStringLiteral("   %1").arg(QStringLiteral("%1: median      min      max").arg(c.bank), 27);
+    out << '\n';
+    QStringList names;
+    for (const Column &c : columns)
+        for (const Figure &f : c.figures)
+            if (!names.contains(f.name))
+                names << f.name;
+    for (const QString &name : names) {
+        QString unit;
+        for (const Column &c : columns)
+            if (const Figure *f = c.find(name))
+                unit = f->unit;
+        out << QStringLiteral("%1 %2").arg(name, -44).arg(unit, -6);
+        for (const Column &c : columns)
+            out << QStringLiteral("   ") << cell(c.find(name));
+        out << '\n';
+    }
+}
+
+QJsonObject toJson(const QList<Column> &columns, int cores, int runs)
+{
+    QJsonObject banks;
+    for (const Column &c : columns) {
+        QJsonArray figures;
+        for (const Figure &f : c.figures) {
+            QJsonObject o{{QStringLiteral("name"), f.name}, {QStringLiteral("unit"), f.unit}, {QStringLiteral("timedOut"), f.failed}};
+            if (f.pageSize > 0)
+                o.insert(QStringLiteral("pageSize"), f.pageSize);
+            QJsonArray samples;
+            for (double v : f.samples)
+                samples.append(v);
+            o.insert(QStringLiteral("samples"), samples);
+            if (!f.samples.isEmpty()) {
+                o.insert(QStringLiteral("median"), f.median());
+                o.insert(QStringLiteral("min"), f.min());
+                o.insert(QStringLiteral("max"), f.max());
+            }
+            figures.append(o);
+        }
+        banks.insert(c.bank, figures);
+    }
+    return {{QStringLiteral("cores"), cores}, {QStringLiteral("runs"), runs}, {QStringLiteral("banks"), banks}};
+}
+
+// Click-to-painted medians by page size, with the minimum-to-maximum range as a
+// bar, one colour per bank.
+QImage plot(const QList<Column> &columns)
+{
+    const QList<QColor> colours{QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0x7f, 0x0e)};
+    QImage image(900, 560, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    const QRect area(80, 50, 780, 430);
+
+    int maxSize = 0;
+    double maxMs = 0;
+    for (const Column &c : columns)
+        for (const Figure &f : c.figures)
+            if (f.pageSize > 0 && f.unit == QLatin1String("ms") && !f.samples.isEmpty()) {
+                maxSize = std::max(maxSize, f.pageSize);
+                maxMs = std::max(maxMs, f.max());
+            }
+    maxSize = std::max(10, (maxSize / 50 + 1) * 50);
+    maxMs = std::max(50.0, std::ceil(maxMs * 1.1 / 50) * 50);
+    auto at = [&](double size, double ms) {
+        return QPointF(area.left() + size / maxSize * area.width(), area.bottom() - ms / maxMs * area.height());
+    };
+
+    p.drawText(QRect(0, 10, image.width(), 24), Qt::AlignCenter,
+               QStringLiteral("Click to page painted, by questions or words on the page (median, min-max)"));
+    p.setPen(Qt::black);
+    p.drawRect(area);
+    for (int i = 0; i <= 5; ++i) {
+        const double ms = maxMs * i / 5;
+        const QPointF y = at(0, ms);
+        p.setPen(QColor(0xdd, 0xdd, 0xdd));
+        p.drawLine(QPointF(area.left(), y.y()), QPointF(area.right(), y.y()));
+        p.setPen(Qt::black);
+        p.drawText(QRectF(0, y.y() - 8, area.left() - 6, 16), Qt::AlignRight | Qt::AlignVCenter, QString::number(ms, 'f', 0));
+        const int size = maxSize * i / 5;
+        const QPointF x = at(size, 0);
+        p.drawText(QRectF(x.x() - 30, area.bottom() + 4, 60, 16), Qt::AlignCenter, QString::number(size));
+    }
+    p.drawText(QRect(area.left(), area.bottom() + 24, area.width(), 18), Qt::AlignCenter, QStringLiteral("questions / words on the page"));
+    p.save();
+    p.translate(18, area.center().y());
+    p.rotate(-90);
+    p.drawText(QRect(-100, -10, 200, 20), Qt::AlignCenter, QStringLiteral("ms"));
+    p.restore();
+
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const QColor colour = colours.at(i % colours.size());
+        p.setPen(QPen(colour, 2));
+        p.setBrush(colour);
+        int drawn = 0;
+        for (const Figure &f : columns.at(i).figures) {
+            if (f.pageSize <= 0 || f.unit != QLatin1String("ms") || f.samples.isEmpty())
+                continue;
+            // Labels of neighbouring points above and below in turn, so that they do not overlap.
+            const QPointF label = ++drawn % 2 ? QPointF(8, -4) : QPointF(8, 12);
+            const double dx = i * 6; // banks side by side at the same size
+            const QPointF lo = at(f.pageSize, f.min()) + QPointF(dx, 0);
+            const QPointF hi = at(f.pageSize, f.max()) + QPointF(dx, 0);
+            const QPointF mid = at(f.pageSize, f.median()) + QPointF(dx, 0);
+            p.drawLine(lo, hi);
+            p.drawEllipse(mid, 4, 4);
+            p.drawText(mid + label, f.name);
+        }
+        p.drawRect(QRectF(area.left() + 10, area.top() + 10 + i * 18, 10, 10));
+        p.drawText(QPointF(area.left() + 26, area.top() + 20 + i * 18), columns.at(i).bank);
+    }
+    return image;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    int cores = 0;
+    int runs = 0;
+    QString json;
+    QString png;
+    QList<Column> columns;
+    const QStringList args = app.arguments().mid(1);
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        const bool hasValue = i + 1 < args.size();
+        if (a == QLatin1String("--cores") && hasValue)
+            cores = args.at(++i).toInt();
+        else if (a == QLatin1String("--runs") && hasValue)
+            runs = args.at(++i).toInt();
+        else if (a == QLatin1String("--json") && hasValue)
+            json = args.at(++i);
+        else if (a == QLatin1String("--png") && hasValue)
+            png = args.at(++i);
+        else if (a.contains(QLatin1Char('='))) {
+            Column column;
+            if (!readColumn(a.section(QLatin1Char('='), 0, 0), a.section(QLatin1Char('='), 1), column)) {
+                std::fprintf(stderr, "bench_report: cannot read %s\n", qPrintable(a));
+                return 1;
+            }
+            columns << column;
+        } else {
+            std::fprintf(stderr, "usage: bench_report --cores N --runs N --json FILE --png FILE bank=FILE...\n");
+            return 2;
+        }
+    }
+    printTable(columns, cores, runs);
+    if (!json.isEmpty()) {
+        QFile file(json);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            std::fprintf(stderr, "bench_report: cannot write %s\n", qPrintable(json));
+            return 1;
+        }
+        file.write(QJsonDocument(toJson(columns, cores, runs)).toJson());
+    }
+    if (!png.isEmpty() && !plot(columns).save(png)) {
+        std::fprintf(stderr, "bench_report: cannot write %s\n", qPrintable(png));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,405 @@
+#include "BenchSupport.h"
+
+#include "core/AppSettings.h"
+#include "core/GlobaUnit.h"
+#include "core/SQLiteDatabase.h"
+#include "core/gui/HtmlView.h"
+#include "services/ShowMessageFrm.h"
+#include "shell/BaseTabFrm.h"
+#include "shell/MainFrm.h"
+#include "shell/widgets/GroupBar.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QMap>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace Bench {
+
+void printFigure(const QString &name, double value, const QString &unit, int pageSize)
+{
+    std::printf("figure\t%s\t%.2f\t%s\t%d\n", qPrintable(name), value, qPrintable(unit), pageSize);
+    std::fflush(stdout);
+}
+
+QString bankArgument(int argc, char *argv[])
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "--bank") == 0)
+            return QString::fromLocal8Bit(argv[i + 1]);
+    return qEnvironmentVariable("BANK");
+}
+
+bool hasFlag(int argc, char *argv[], const char *flag)
+{
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], flag) == 0)
+            return true;
+    return false;
+}
+
+BenchFolder::BenchFolder(const QString &bankFile)
+{
+    m_valid = m_folder.isValid() && TestSupport::copyDemoProgram(m_folder);
+    if (m_valid && !bankFile.isEmpty()) {
+        QFile::remove(bankPath());
+        m_valid = QFile::copy(bankFile, bankPath());
+        QFile(bankPath()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    SetProgramDir(m_folder.path());
+}
+
+namespace Generate {
+
+namespace {
+
+std::unique_ptr<TSQLiteDatabase> openBank()
+{
+    return std::make_unique<TSQLiteDatabase>(ProgramDir() + QStringLiteral("Data/MedicalDB EN.DB"),
+                                             AppSettings::databaseKey());
+}
+
+// The first group under the toolbar row of a module key.
+qint64 firstGroup(TSQLiteDatabase &db, const QString &key)
+{
+    const TSQLiteTable group = db.getTable(QStringLiteral("select CategoryID from CategoryInfo where pid=(select CategoryID "
+                                                          "from CategoryInfo where pid=0 and OrderIndex=?) order by CategoryID limit 1"),
+                                           {key});
+    return GetFieldInt(group, QStringLiteral("CategoryID"));
+}
+
+// Ids above whatever the bank holds, so that generated rows never collide.
+qint64 nextId(TSQLiteDatabase &db, const QString &table, const QString &column)
+{
+    const TSQLiteTable top = db.getTable(QStringLiteral("select coalesce(max(%1),0)+1 as n from %2").arg(column, table));
+    return GetFieldInt(top, QStringLiteral("n"));
+}
+
+void addQuestions(TSQLiteDatabase &db, qint64 sub, int count, qint64 &id)
+{
+    for (int i = 1; i <= count; ++i)
+        db.execSQL(QStringLiteral("insert into MedicalInfo (MedicalID, SubCategory, OrderIndex, QuestionText, AnswerCount, A, B, C, D, "
+                                  "Answer, Prompt) values (?,?,?,?,?,?,?,?,?,?,?)"),
+                   {id++, sub, i, QStringLiteral("Generated question %1: which word means 心脏?").arg(i), 4, QStringLiteral("heart"),
+                    QStringLiteral("lung"), QStringLiteral("liver"), QStringLiteral("kidney"), QStringLiteral("A"),
+                    QStringLiteral("heart 心脏")});
+}
+
+} // namespace
+
+int chapter(int questions)
+{
+    auto db = openBank();
+    const qint64 group = firstGroup(*db, QStringLiteral("3"));
+    const qint64 chapter = nextId(*db, QStringLiteral("CategoryInfo"), QStringLiteral("CategoryID"));
+    const qint64 sub = std::max(nextId(*db, QStringLiteral("CategoryDetail"), QStringLiteral("SubCategory")),
+                                nextId(*db, QStringLiteral("MedicalInfo"), QStringLiteral("SubCategory")));
+    qint64 id = nextId(*db, QStringLiteral("MedicalInfo"), QStringLiteral("MedicalID"));
+    db->beginTransaction();
+    db->execSQL(QStringLiteral("insert into CategoryInfo values (?,?,?,?,?)"),
+                {chapter, group, QStringLiteral("99"), QStringLiteral("生成的%1题").arg(questions), QString()});
+    db->execSQL(QStringLiteral("insert into CategoryDetail values (?,?,?,?,?)"), {chapter, 1, sub, QString(), QStringLiteral("0")});
+    addQuestions(*db, sub, questions, id);
+    db->commit();
+    return static_cast<int>(chapter);
+}
+
+int paper()
+{
+    auto db = openBank();
+    const qint64 group = firstGroup(*db, QStringLiteral("4"));
+    const qint64 paper = nextId(*db, QStringLiteral("CategoryInfo"), QStringLiteral("CategoryID"));
+    qint64 sub = std::max(nextId(*db, QStringLiteral("CategoryDetail"), QStringLiteral("SubCategory")),
+                          nextId(*db, QStringLiteral("MedicalInfo"), QStringLiteral("SubCategory")));
+    const qint64 firstType = nextId(*db, QStringLiteral("CategoryType"), QStringLiteral("CategoryTypeID"));
+    qint64 id = nextId(*db, QStringLiteral("MedicalInfo"), QStringLiteral("MedicalID"));
+    db->beginTransaction();
+    db->execSQL(QStringLiteral("insert into CategoryInfo values (?,?,?,?,?)"),
+                {paper, group, QStringLiteral("99"), QStringLiteral("生成的100题试卷"), QString()});
+    for (int section = 1; section <= 5; ++section) {
+        const qint64 type = firstType + section - 1;
+        db->execSQL(QStringLiteral("insert into CategoryType values (?,?,?)"), {type, QStringLiteral("生成部分%1").arg(section), 900 + section});
+        // Four sections of 20 questions, then four passages of 5 questions each.
+        const int passages = section == 5 ? 4 : 1;
+        for (int p = 0; p < passages; ++p, ++sub) {
+            const QString passage = section == 5 ? QStringLiteral("Generated passage %1. The heart pumps blood through the "
+                                                                  "arteries; the veins bring it back.")
+                                                       .arg(p + 1)
+                                                 : QString();
+            db->execSQL(QStringLiteral("insert into CategoryDetail values (?,?,?,?,?)"), {paper, type, sub, passage, QStringLiteral("0")});
+            addQuestions(*db, sub, 20 / passages, id);
+        }
+    }
+    db->commit();
+    return static_cast<int>(paper);
+}
+
+void wordPages(int pages)
+{
+    auto db = openBank();
+    TSQLiteTable groups = db->getTable(QStringLiteral("select CategoryID from CategoryInfo where pid=(select CategoryID from "
+                                                           "CategoryInfo where pid=0 and OrderIndex='5')"));
+    QList<qint64> ids;
+    for (; !groups.eof(); groups.next())
+        ids << GetFieldInt(groups, QStringLiteral("CategoryID"));
+    qint64 id = nextId(*db, QStringLiteral("Words"), QStringLiteral("WordID"));
+    db->beginTransaction();
+    for (const qint64 group : ids) {
+        const TSQLiteTable have = db->getTable(QStringLiteral("select count(*) as n from Words where categoryid=? and "
+                                                              "lower(substr(Word,1,1))='q'"),
+                                               {group});
+        for (qint64 i = GetFieldInt(have, QStringLiteral("n")); i < pages * 24; ++i)
+            db->execSQL(QStringLiteral("insert into Words values (?,?,?,?,?,?,?)"),
+                        {id++, QStringLiteral("qgen%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("生成词义%1").arg(i),
+                         QStringLiteral("synonym"), QStringLiteral("Generated example %1.").arg(i), QStringLiteral("生成例句。"), group});
+    }
+    db->commit();
+}
+
+} // namespace Generate
+
+namespace Modules {
+
+TfrmBaseTab *frame(TfrmMain *main, const QString &key)
+{
+    return main->frameForKey(key);
+}
+
+TfrmBaseTab *open(TfrmMain *main, const QString &key)
+{
+    for (int i = 0; i < 10; ++i) {
+        MenuButton *button = main->menuButton(i);
+        if (!button || button->Hint != key || !main->isMenuButtonShown(i))
+            continue;
+        QTest::mouseClick(button, Qt::LeftButton);
+        TfrmBaseTab *shown = frame(main, key);
+        if (shown)
+            waitPainted(shown->view());
+        return shown;
+    }
+    return nullptr;
+}
+
+} // namespace Modules
+
+bool waitFor(const std::function<bool()> &condition, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    // Sleeps until something happens rather than spinning: the page's renderer
+    // needs the processor that a busy wait would take. The tick bounds the sleep.
+    QTimer tick;
+    tick.start(10);
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+bool waitPainted(HtmlView *view, int milliseconds)
+{
+    auto painted = std::make_shared<bool>(false);
+    view->whenPainted([painted] { *painted = true; });
+    return waitFor([painted] { return *painted; }, milliseconds);
+}
+
+double timeToPainted(HtmlView *view, const std::function<void()> &input)
+{
+    QElapsedTimer timer;
+    timer.start();
+    input();
+    if (!waitPainted(view))
+        return -1;
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double timeToMessagePainted(const std::function<void()> &input)
+{
+    QElapsedTimer timer;
+    double elapsed = -1;
+    bool asked = false;
+    // Runs inside the message window's modal loop.
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (asked || !frmShowMessage || !frmShowMessage->isVisible())
+            return;
+        asked = true;
+        poll.stop();
+        frmShowMessage->view()->whenPainted([&] {
+            elapsed = timer.nsecsElapsed() / 1e6;
+            if (auto *finish = frmShowMessage->findChild<QPushButton *>(QStringLiteral("bbtnFinish")))
+                finish->click();
+            else
+                frmShowMessage->close();
+        });
+    });
+    poll.start();
+    timer.start();
+    input();
+    // A window that never showed leaves nothing to wait for.
+    if (asked)
+        waitFor([&] { return elapsed >= 0; });
+    return elapsed;
+}
+
+BarItem *findItem(TfrmBaseTab *frame, int tag)
+{
+    for (BarGroup *group : frame->groupBar()->groups()) {
+        if (group->itemCount() == 0)
+            frame->OpenGroup(group);
+        for (int i = 0; i < group->itemCount(); ++i)
+            if (group->item(i)->Tag == tag)
+                return group->item(i);
+    }
+    return nullptr;
+}
+
+BarItem *firstItem(TfrmBaseTab *frame)
+{
+    for (BarGroup *group : frame->groupBar()->groups()) {
+        if (group->itemCount() == 0)
+            frame->OpenGroup(group);
+        if (group->itemCount() > 0)
+            return group->item(0);
+    }
+    return nullptr;
+}
+
+void openGroupOf(BarItem *item)
+{
+    BarGroup *group = item->group();
+    if (!group->isOpen()) {
+        QTest::mouseClick(group->captionButton(), Qt::LeftButton);
+        waitFor([group] { return group->isOpen(); }, 5000);
+    }
+}
+
+void click(BarItem *item)
+{
+    QListWidget *list = item->group()->itemList();
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+int questionCount(HtmlView *view)
+{
+    QVariant value;
+    bool done = false;
+    view->page()->runJavaScript(QStringLiteral("document.querySelectorAll('div[id^=\"Div_Question_\"]').length"),
+                                [&](const QVariant &v) {
+                                    value = v;
+                                    done = true;
+                                });
+    waitFor([&] { return done; }, 10000);
+    return value.toInt();
+}
+
+int answerAlternately(HtmlView *view)
+{
+    QVariant value;
+    bool done = false;
+    view->page()->runJavaScript(QStringLiteral("(function () { var n = 0;"
+                                               " document.querySelectorAll('div[id^=\"Div_Question_\"]').forEach(function (d) {"
+                                               "  var r = d.querySelectorAll('input[name^=\"Question_Radio_\"]');"
+                                               "  if (r.length > 1) { r[n % 2].click(); ++n; } });"
+                                               " return n; })()"),
+                                [&](const QVariant &v) {
+                                    value = v;
+                                    done = true;
+                                });
+    waitFor([&] { return done; }, 10000);
+    return value.toInt();
+}
+
+namespace {
+
+// Parent of every process, from /proc/<pid>/stat (the field after the name in
+// parentheses, which may itself hold spaces and parentheses).
+QMap<pid_t, pid_t> parents()
+{
+    QMap<pid_t, pid_t> result;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool ok = false;
+        const pid_t pid = entry.toInt(&ok);
+        if (!ok)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (fields.size() > 1)
+            result.insert(pid, fields.at(1).toInt());
+    }
+    return result;
+}
+
+// Adds the "Rss:" and "Pss:" lines of one process, in kB.
+void addRollup(pid_t pid, Memory &memory)
+{
+    QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    ++memory.processes;
+    // Files under /proc report no size: read to the end rather than ask atEnd().
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() < 2)
+            continue;
+        if (parts.at(0) == "Rss:")
+            memory.rssMb += parts.at(1).toDouble() / 1024;
+        else if (parts.at(0) == "Pss:")
+            memory.pssMb += parts.at(1).toDouble() / 1024;
+    }
+}
+
+} // namespace
+
+Memory memoryOf(pid_t root)
+{
+    const QMap<pid_t, pid_t> parent = parents();
+    Memory memory;
+    for (auto it = parent.cbegin(); it != parent.cend(); ++it) {
+        pid_t p = it.key();
+        // A process counts when the root is among its ancestors (or is the root).
+        while (p > 1 && p != root)
+            p = parent.value(p, 0);
+        if (p == root)
+            addRollup(it.key(), memory);
+    }
+    return memory;
+}
+
+YesPrompter::YesPrompter() : m_previous(SetPrompter(this)) {}
+
+YesPrompter::~YesPrompter()
+{
+    SetPrompter(m_previous);
+}
+
+void YesPrompter::message(const QString &caption, const QString &text)
+{
+    std::fprintf(stderr, "message box: %s: %s\n", qPrintable(caption), qPrintable(text));
+}
+
+bool YesPrompter::question(const QString &, const QString &)
+{
+    return true;
+}
+
+} // namespace Bench
