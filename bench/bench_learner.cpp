@@ -20,6 +20,7 @@
 
 #include "core/GlobaUnit.h"
 #include "core/MainDm.h"
+#include "core/gui/Drawing.h"
 #include "core/gui/HtmlView.h"
 #include "modules/SpecialPracticeFrm.h"
 #include "modules/WordPracticeFrm.h"
@@ -341,6 +342,7 @@ int main(int argc, char *argv[])
     generated.chapter200 = Generate::chapter(200);
     generated.paper = Generate::paper();
     Generate::wordPages(2);
+    Drawing::apply(Drawing::configuredMode());
 
     YesPrompter prompter;
     ProgramSession session(ModuleFrames());

@@ -6,6 +6,7 @@
 #include "core/InstallCheck.h"
 #include "core/MainDm.h"
 #include "core/Prompter.h"
+#include "core/gui/Drawing.h"
 #include "core/gui/HtmlView.h"
 #include "core/gui/WidgetPrompter.h"
 #include "shell/MainFrm.h"
@@ -131,6 +132,8 @@ int RunProgram(int argc, char *argv[])
         return 2;
     }
     SetProgramDir(programDir);
+    // Before the first web view: the engine reads how to draw when it starts.
+    Drawing::apply(Drawing::configuredMode());
 
     // Chinese text needs a Chinese font, or it falls back to Japanese glyph shapes.
     QFont uiFont(QStringLiteral("Noto Sans CJK SC"));

@@ -89,6 +89,24 @@ QByteArray procFile(qint64 pid, const char *name)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The web engine's helper processes of a running program, once they started (they
+// start when the pages load); empty when none came.
+QList<qint64> engineHelpers(const QProcess &program)
+{
+    QList<qint64> helpers;
+    for (int i = 0; i < 600 && program.state() == QProcess::Running; ++i) {
+        helpers.clear();
+        for (qint64 pid : descendants(program.processId())) {
+            if (procFile(pid, "cmdline").contains("QtWebEngineProcess"))
+                helpers << pid;
+        }
+        if (helpers.size() >= 2)
+            break;
+        QTest::qWait(100);
+    }
+    return helpers;
+}
+
 QString allLogs(const ProgramFolder &folder)
 {
     QString text;
@@ -110,6 +128,8 @@ private slots:
     void failedStartExitsWithFailureStatus_data();
     void failedStartExitsWithFailureStatus();
     void keyFromEnvironmentNeverReachesHelpersTerminalOrLog();
+    void drawingSettingDecidesHowTheEngineDraws_data();
+    void drawingSettingDecidesHowTheEngineDraws();
 };
 
 void ProgramTest::helpAndVersionAnswerWithoutDisplay_data()
@@ -202,18 +222,7 @@ void ProgramTest::keyFromEnvironmentNeverReachesHelpersTerminalOrLog()
     program.start(QStringLiteral(VELLUM_BINARY), {QStringLiteral("--program-dir"), folder.path()});
     QVERIFY(program.waitForStarted());
 
-    // Wait for the web engine's helper processes, which start once the pages load.
-    QList<qint64> helpers;
-    for (int i = 0; i < 600 && program.state() == QProcess::Running; ++i) {
-        helpers.clear();
-        for (qint64 pid : descendants(program.processId())) {
-            if (procFile(pid, "cmdline").contains("QtWebEngineProcess"))
-                helpers << pid;
-        }
-        if (helpers.size() >= 2)
-            break;
-        QTest::qWait(100);
-    }
+    const QList<qint64> helpers = engineHelpers(program);
     QVERIFY2(!helpers.isEmpty(), "the web engine started no helper process");
     for (qint64 pid : std::as_const(helpers)) {
         const QByteArray environ = procFile(pid, "environ");
@@ -235,6 +244,48 @@ void ProgramTest::keyFromEnvironmentNeverReachesHelpersTerminalOrLog()
     for (const char *line : {"GL Type", "Init Parameters", "Surface Type", "Sandboxing disabled"})
         QVERIFY2(!terminal.contains(QLatin1String(line)), qPrintable(terminal));
     QVERIFY(!allLogs(folder).contains(QString::fromLatin1(key)));
+}
+
+void ProgramTest::drawingSettingDecidesHowTheEngineDraws_data()
+{
+    QTest::addColumn<QByteArray>("setting");
+    QTest::addColumn<bool>("software");
+    QTest::newRow("software") << QByteArray("software") << true;
+    QTest::newRow("gpu") << QByteArray("gpu") << false;
+}
+
+// The helpers inherit the drawing set-up the program chose before the engine started.
+void ProgramTest::drawingSettingDecidesHowTheEngineDraws()
+{
+    QFETCH(QByteArray, setting);
+    QFETCH(bool, software);
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        QSKIP("the offscreen platform always draws in software");
+    ProgramFolder folder;
+    QVERIFY(TestSupport::copyDemoProgram(folder));
+    QFile ini(folder.path(QStringLiteral("vellum.ini")));
+    QVERIFY(ini.open(QIODevice::Append));
+    ini.write("\n[Display]\nDrawing=" + setting + "\n");
+    ini.close();
+
+    QProcessEnvironment env = baseEnvironment();
+    env.remove(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
+    env.remove(QStringLiteral("QT_QUICK_BACKEND"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(VELLUM_BINARY), {QStringLiteral("--program-dir"), folder.path()});
+    QVERIFY(program.waitForStarted());
+    const QList<qint64> helpers = engineHelpers(program);
+    QVERIFY2(!helpers.isEmpty(), "the web engine started no helper process");
+    for (qint64 pid : helpers) {
+        const QByteArray environ = procFile(pid, "environ");
+        QVERIFY(!environ.isEmpty());
+        QCOMPARE(environ.contains("--disable-gpu"), software);
+        QCOMPARE(environ.contains("QT_QUICK_BACKEND=software"), software);
+    }
+    QCOMPARE(program.state(), QProcess::Running);
+    program.terminate();
+    QVERIFY(program.waitForFinished(60000));
 }
 
 QTEST_GUILESS_MAIN(ProgramTest)
