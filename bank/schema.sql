@@ -73,6 +73,9 @@ CREATE TABLE MedicalOPHistory (
 CREATE INDEX IX_MedicalOPHistory_SubCategory ON MedicalOPHistory (SubCategory);
 CREATE INDEX IX_MedicalOPHistory_MedicalID ON MedicalOPHistory (MedicalID);
 CREATE INDEX IX_MedicalOPHistory_Ext2 ON MedicalOPHistory (Ext2);
+-- The wrong questions of one set: without it the Ext2 index is taken and the whole
+-- history of wrong answers is read once per set.
+CREATE INDEX IX_MedicalOPHistory_SubCategory_Ext2 ON MedicalOPHistory (SubCategory, Ext2, MedicalID);
 
 -- Lecture texts, plain text (they are written into the page as inner text).
 CREATE TABLE ClassHead (

@@ -1,5 +1,7 @@
 #include "core/MainDm.h"
 
+#include "core/bank/QuestionReads.h"
+
 #include "core/AppSettings.h"
 #include "core/GlobaUnit.h"
 #include "core/VellumError.h"
@@ -270,6 +272,11 @@ void TdmMain::DataModuleCreate()
         return;
     }
 
+    try {
+        Bank::EnsureReviewIndex(*SQLiteDB);
+    } catch (const VellumError &error) {
+        TryWriteLog(QStringLiteral("The wrong-answer index could not be added; the review stays slow: ") + error.message());
+    }
     LoadGlobaParam();
     if (exists(BankFiles::Backup)) {
         step("delete backup");

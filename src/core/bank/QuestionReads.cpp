@@ -2,6 +2,7 @@
 
 #include "core/GlobaUnit.h"
 #include "core/MainDm.h"
+#include "core/SQLiteDatabase.h"
 
 namespace Bank {
 
@@ -22,6 +23,12 @@ const QString ReviewTypesQuery = QStringLiteral(
 const QString ReviewRowsQuery = QStringLiteral(
     " select distinct B.*  from MedicalOPHistory A, CategoryDetail B  where A.Ext2 In(2) And A.SubCategory = "
     "B.SubCategory and B.CategoryTypeID=?");
+
+// Without it, SQLite answers the sub-query of WrongQuestionsQuery through the
+// index on Ext2 alone and reads every wrong answer of the whole history once per
+// question set: with 200 000 history rows a review page of 500 sets took 38 s.
+const QString ReviewIndexStatement = QStringLiteral(
+    "create index if not exists IX_MedicalOPHistory_SubCategory_Ext2 on MedicalOPHistory (SubCategory, Ext2, MedicalID)");
 
 // A sub-category goes to SQL as the integer it is; anything else as text, which
 // matches no row.
@@ -141,6 +148,11 @@ std::optional<QList<QuestionSet>> ReviewSets(TdmMain &dm, qint64 categoryTypeId)
         sets << std::move(set);
     }
     return sets;
+}
+
+void EnsureReviewIndex(TSQLiteDatabase &db)
+{
+    db.execSQL(ReviewIndexStatement);
 }
 
 } // namespace Bank

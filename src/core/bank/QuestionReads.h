@@ -2,6 +2,8 @@
 
 #include "core/bank/BankRows.h"
 
+class TSQLiteDatabase;
+
 #include <functional>
 #include <optional>
 
@@ -50,5 +52,10 @@ std::optional<QList<ReviewType>> ReviewTypes(TdmMain &dm);
 // The sets of a category type that hold wrongly answered questions: a set with a
 // passage with all its questions, any other with the wrong ones only.
 std::optional<QList<QuestionSet>> ReviewSets(TdmMain &dm, qint64 categoryTypeId);
+
+// Adds the index the wrong-answer reads need when the bank lacks it (a bank made
+// before it was part of the schema). Raises VellumError when the bank cannot be
+// written; the reads then still work, only slower.
+void EnsureReviewIndex(TSQLiteDatabase &db);
 
 } // namespace Bank

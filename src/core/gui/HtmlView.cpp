@@ -5,7 +5,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QPointer>
 #include <QTemporaryFile>
 #include <QWebEnginePage>
 
@@ -122,6 +121,9 @@ HtmlView::HtmlView(QWidget *parent) : QWebEngineView(parent)
 
 HtmlView::~HtmlView()
 {
+    // The page, destroyed after this body with the view's children, answers its
+    // pending scripts then: their callbacks must no longer treat this as a view.
+    m_alive.reset();
     if (!m_largeDocumentFile.isEmpty())
         QFile::remove(m_largeDocumentFile);
 }
@@ -174,22 +176,23 @@ void HtmlView::onLoadFinished(bool ok)
     // answered. One script round trip, then a queued call, leaves that task
     // first; only then does the page count as complete.
     const quint64 serial = m_loadSerial;
-    QPointer<HtmlView> self(this);
-    page()->runJavaScript(QStringLiteral("0"), [self, ok, serial](const QVariant &) {
-        if (!self)
+    const std::weak_ptr<const bool> alive = m_alive;
+    page()->runJavaScript(QStringLiteral("0"), [this, alive, ok, serial](const QVariant &) {
+        if (alive.expired())
             return;
+        // The queued call is dropped when the view is gone by then.
         QMetaObject::invokeMethod(
-            self.data(),
-            [self, ok, serial] {
+            this,
+            [this, ok, serial] {
                 // A load that a newer one replaced must not mark the newer one complete.
-                if (!self || self->m_loadSerial != serial)
+                if (m_loadSerial != serial)
                     return;
-                self->m_lastLoadOk = ok;
-                self->m_readyState = Complete;
+                m_lastLoadOk = ok;
+                m_readyState = Complete;
                 // Frames requested in the replaced document never come.
-                for (auto it = self->m_paintWaits.cbegin(); it != self->m_paintWaits.cend(); ++it)
-                    self->requestPaintReport(it.key());
-                emit self->documentComplete();
+                for (auto it = m_paintWaits.cbegin(); it != m_paintWaits.cend(); ++it)
+                    requestPaintReport(it.key());
+                emit documentComplete();
             },
             Qt::QueuedConnection);
     });
@@ -221,9 +224,9 @@ void HtmlView::paintReported(quint64 id)
     auto callback = m_paintWaits.take(id);
     if (!callback)
         return;
-    QPointer<HtmlView> self(this);
-    page()->runJavaScript(QStringLiteral("0"), [self, callback](const QVariant &) {
-        if (self)
-            QMetaObject::invokeMethod(self.data(), callback, Qt::QueuedConnection);
+    const std::weak_ptr<const bool> alive = m_alive;
+    page()->runJavaScript(QStringLiteral("0"), [this, alive, callback](const QVariant &) {
+        if (!alive.expired())
+            QMetaObject::invokeMethod(this, callback, Qt::QueuedConnection);
     });
 }

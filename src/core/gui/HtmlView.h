@@ -5,6 +5,7 @@
 #include <QWebEngineView>
 
 #include <functional>
+#include <memory>
 
 class QWebEnginePage;
 
@@ -56,6 +57,8 @@ private:
 
     int m_readyState = Uninitialized;
     bool m_lastLoadOk = false;
+    // Expires when the view's destruction begins (see ~HtmlView).
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
     quint64 m_loadSerial = 0; // counts loads begun, so that a replaced load's finish is ignored
     QString m_largeDocumentFile;
     quint64 m_paintSerial = 0;

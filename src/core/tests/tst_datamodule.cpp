@@ -31,6 +31,7 @@ private slots:
     void fieldReaders();
     void tableNextStopsAtEnd();
     void lowerCaseIntegerTypeIsNotNumeric();
+    void bankWithoutReviewIndexGetsItAtOpen();
 
 private:
     int count(const QString &where);
@@ -265,3 +266,30 @@ void DataModuleTest::lowerCaseIntegerTypeIsNotNumeric()
 
 QTEST_GUILESS_MAIN(DataModuleTest)
 #include "tst_datamodule.moc"
+
+void DataModuleTest::bankWithoutReviewIndexGetsItAtOpen()
+{
+    const QString restoreDir = ProgramDir();
+    {
+        ProgramFolder folder; // the program folder of this test until it ends
+        const QString bank = folder.path(BankFiles::Bank);
+        BankFixture::makeFullBank(bank, TestSupport::Key, QStringLiteral("old"), {{1, 1}, {2, 1}});
+        {
+            TSQLiteDatabase db(bank, TestSupport::Key);
+            db.execSQL(QStringLiteral("drop index IX_MedicalOPHistory_SubCategory_Ext2"));
+        }
+        TdmMain dm;
+        QVERIFY(!dm.NeedTerminate);
+        // The wrong questions of one set are found through the new index, not by
+        // reading every wrong answer of the history.
+        const TSQLiteTable plan = dm.SQLiteDB->getTable(QStringLiteral(
+            "explain query plan select * from MedicalInfo where SubCategory=1 and MedicalID in "
+            "(select MedicalID From MedicalOPHistory B Where B.SubCategory=1 and Ext2 In (2)) order by MedicalID"));
+        QString steps;
+        for (TSQLiteTable rows = plan; !rows.eof(); rows.next())
+            steps += rows.value(3).toString() + QLatin1Char('\n');
+        QVERIFY2(steps.contains(QStringLiteral("IX_MedicalOPHistory_SubCategory_Ext2")), qPrintable(steps));
+    }
+    SetProgramDir(restoreDir);
+    QVERIFY(m_prompter->messages.isEmpty());
+}
