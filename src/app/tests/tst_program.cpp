@@ -107,6 +107,14 @@ QList<qint64> engineHelpers(const QProcess &program)
     return helpers;
 }
 
+// Starts the built program on the folder and waits for its web engine's helpers.
+QList<qint64> startWithHelpers(QProcess &program, const ProgramFolder &folder, const QProcessEnvironment &env)
+{
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(VELLUM_BINARY), {QStringLiteral("--program-dir"), folder.path()});
+    return program.waitForStarted() ? engineHelpers(program) : QList<qint64>();
+}
+
 QString allLogs(const ProgramFolder &folder)
 {
     QString text;
@@ -218,12 +226,8 @@ void ProgramTest::keyFromEnvironmentNeverReachesHelpersTerminalOrLog()
     env.insert(QStringLiteral("VELLUM_DATABASE_KEY"), QString::fromLatin1(key));
     env.remove(QStringLiteral("QT_LOGGING_RULES")); // the program's own default decides what is printed
     QProcess program;
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(VELLUM_BINARY), {QStringLiteral("--program-dir"), folder.path()});
-    QVERIFY(program.waitForStarted());
-
-    const QList<qint64> helpers = engineHelpers(program);
-    QVERIFY2(!helpers.isEmpty(), "the web engine started no helper process");
+    const QList<qint64> helpers = startWithHelpers(program, folder, env);
+    QVERIFY2(!helpers.isEmpty(), "the program or its web engine did not start");
     for (qint64 pid : std::as_const(helpers)) {
         const QByteArray environ = procFile(pid, "environ");
         QVERIFY(!environ.isEmpty());
@@ -272,11 +276,8 @@ void ProgramTest::drawingSettingDecidesHowTheEngineDraws()
     env.remove(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
     env.remove(QStringLiteral("QT_QUICK_BACKEND"));
     QProcess program;
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(VELLUM_BINARY), {QStringLiteral("--program-dir"), folder.path()});
-    QVERIFY(program.waitForStarted());
-    const QList<qint64> helpers = engineHelpers(program);
-    QVERIFY2(!helpers.isEmpty(), "the web engine started no helper process");
+    const QList<qint64> helpers = startWithHelpers(program, folder, env);
+    QVERIFY2(!helpers.isEmpty(), "the program or its web engine did not start");
     for (qint64 pid : helpers) {
         const QByteArray environ = procFile(pid, "environ");
         QVERIFY(!environ.isEmpty());
