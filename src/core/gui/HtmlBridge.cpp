@@ -2,6 +2,7 @@
 
 #include "core/GlobaUnit.h"
 #include "core/gui/HtmlView.h"
+#include "core/NestedWait.h"
 #include "core/VellumError.h"
 
 #include <QCoreApplication>
@@ -59,19 +60,13 @@ QVariant evaluate(HtmlView *view, const QString &script)
     auto reply = std::make_shared<Reply>();
     QEventLoop loop;
     reply->loop = &loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
     view->page()->runJavaScript(script, [reply](const QVariant &result) {
         reply->value = result;
         reply->done = true;
         if (reply->loop)
             reply->loop->quit();
     });
-    if (!reply->done) {
-        limit.start(ReplyLimitMs);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
+    RunEventsUntil(loop, [&] { return reply->done || !guard; }, ReplyLimitMs, QEventLoop::ExcludeUserInputEvents);
     if (!guard)
         throw VellumError(QStringLiteral("The page was closed while a script was running"));
     if (!reply->done)
@@ -150,8 +145,10 @@ void setElement(HtmlView *view, const QString &id, const QString &property, cons
 void WBWaitForState(HtmlView *view, int state)
 {
     QPointer<HtmlView> guard(view);
-    while (guard && guard->readyState() < state)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    QEventLoop loop;
+    if (view)
+        QObject::connect(view, &HtmlView::documentComplete, &loop, &QEventLoop::quit);
+    RunEventsUntil(loop, [&] { return !guard || guard->readyState() >= state; }, -1);
 }
 
 void WBLoadHTML(HtmlView *view, const QString &html)

@@ -72,6 +72,7 @@ private slots:
     void loadHtmlWhileTemplateStillLoadingWins();
     void secondLoadHtmlReplacesFirstCompletely();
     void bridgeCallInsideDocumentCompleteHandler();
+    void everyCallFromCompletionHandlersIsAnswered();
     void timerFiringDuringWaitMayUseBridge();
     void missingElementShowsOneMessageAndLeavesPage_data();
     void missingElementShowsOneMessageAndLeavesPage();
@@ -271,6 +272,39 @@ void HtmlBridgeTest::bridgeCallInsideDocumentCompleteHandler()
              QStringLiteral("<i>from handler</i>1"));
     QCOMPARE(seenInHandler, QStringLiteral("A"));
     QCOMPARE(completions, 1);
+    QVERIFY2(m_prompter->messages.isEmpty(), qPrintable(m_prompter->texts().join(QLatin1Char('\n'))));
+}
+
+// Every page of the program is written from the handler of a finished load, a
+// queued call. A wait started there was now and then not woken by the page's
+// answer (about 2 calls in 1000) and sat out its whole limit; many loads in a row
+// make such a call likely.
+void HtmlBridgeTest::everyCallFromCompletionHandlersIsAnswered()
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto *layout = new QVBoxLayout(&window);
+    HtmlView &view = *new HtmlView(&window);
+    layout->addWidget(&view);
+    window.show();
+    constexpr int Loads = 200;
+    constexpr int CallsPerLoad = 5;
+    int load = 0;
+    QStringList wrong;
+    connect(&view, &HtmlView::documentComplete, this, [&] {
+        for (int call = 1; call <= CallsPerLoad; ++call) {
+            QString seen = QStringLiteral("<failed>");
+            WBRunScript(&view, QStringLiteral("counter = counter + 1; pageName + counter"), &seen);
+            if (seen != QStringLiteral("A%1").arg(call))
+                wrong << QStringLiteral("load %1, call %2: %3").arg(load).arg(call).arg(seen);
+        }
+    });
+    for (load = 1; load <= Loads; ++load) {
+        WBLoadHTML(&view, PageA);
+        WBWaitForState(&view, HtmlView::Complete);
+        [&] { QTRY_COMPARE_WITH_TIMEOUT(eval(&view, QStringLiteral("counter")), QString::number(CallsPerLoad), 20000); }();
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
     QVERIFY2(m_prompter->messages.isEmpty(), qPrintable(m_prompter->texts().join(QLatin1Char('\n'))));
 }
 

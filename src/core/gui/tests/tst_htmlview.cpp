@@ -1,10 +1,8 @@
 // The HTML view's paint report against the real web engine, headless.
 
+#include "core/gui/HtmlBridge.h"
 #include "core/gui/HtmlView.h"
 
-#include <QEventLoop>
-#include <QPointer>
-#include <QTimer>
 #include <QWebEnginePage>
 #include <QtTest>
 
@@ -22,17 +20,9 @@ QString countingPage(const QString &name)
 // The script's value as text; "<no answer>" when the page does not answer.
 QString eval(HtmlView &view, const QString &script)
 {
-    auto value = std::make_shared<QString>(QStringLiteral("<no answer>"));
-    QEventLoop loop;
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    QPointer<QEventLoop> waiting(&loop); // gone when the answer comes too late
-    view.page()->runJavaScript(script, [value, waiting](const QVariant &v) {
-        *value = v.toString();
-        if (waiting)
-            waiting->quit();
-    });
-    loop.exec();
-    return *value;
+    QString value = QStringLiteral("<no answer>");
+    WBRunScript(&view, script, &value);
+    return value;
 }
 
 // Asks for the paint report now; returns "document:frames" as the page stands
