@@ -5,6 +5,7 @@
 #include "shell/MainFrm.h"
 #include "app/ModuleFrames.h"
 #include "shell/ProgramSession.h"
+#include "core/NestedWait.h"
 #include "core/SQLiteDatabase.h"
 #include "services/ShowMessageFrm.h"
 
@@ -15,10 +16,10 @@
 #include <QLineEdit>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QPushButton>
 #include <QWebEnginePage>
 
@@ -91,29 +92,24 @@ std::unique_ptr<ProgramSession> TestProgram::start()
 
 QVariant js(HtmlView *view, const QString &expression)
 {
-    QVariant value;
-    bool done = false;
+    auto value = std::make_shared<QVariant>();
+    auto done = std::make_shared<bool>(false);
     QEventLoop loop;
-    view->page()->runJavaScript(expression, [&](const QVariant &result) {
-        value = result;
-        done = true;
-        loop.quit();
+    QPointer<QEventLoop> waiting(&loop);
+    view->page()->runJavaScript(expression, [value, done, waiting](const QVariant &result) {
+        *value = result;
+        *done = true;
+        if (waiting)
+            waiting->quit();
     });
-    if (!done)
-        loop.exec();
-    return value;
+    RunEventsUntil(loop, [done] { return *done; }, 20000);
+    return *value;
 }
 
 bool waitFor(const std::function<bool()> &condition, int milliseconds)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    QEventLoop loop;
+    return RunEventsUntil(loop, condition, milliseconds);
 }
 
 MessageWindowWatcher::MessageWindowWatcher()
