@@ -44,6 +44,20 @@ QString eval(HtmlView *view, const QString &script)
     return result;
 }
 
+// A view inside a window on screen, as the program shows its pages.
+struct WindowedView
+{
+    QWidget window;
+    HtmlView *view = new HtmlView(&window);
+
+    WindowedView()
+    {
+        window.resize(400, 300);
+        (new QVBoxLayout(&window))->addWidget(view);
+        window.show();
+    }
+};
+
 QString bodyHtml(HtmlView *view)
 {
     return eval(view, QStringLiteral("document.body.innerHTML"));
@@ -252,13 +266,8 @@ void HtmlBridgeTest::secondLoadHtmlReplacesFirstCompletely()
 
 void HtmlBridgeTest::bridgeCallInsideDocumentCompleteHandler()
 {
-    // As in the program, the view sits in a window that is on screen.
-    QWidget window;
-    window.resize(400, 300);
-    auto *layout = new QVBoxLayout(&window);
-    HtmlView &view = *new HtmlView(&window);
-    layout->addWidget(&view);
-    window.show();
+    WindowedView shown;
+    HtmlView &view = *shown.view;
     int completions = 0;
     QString seenInHandler;
     connect(&view, &HtmlView::documentComplete, this, [&] {
@@ -281,12 +290,8 @@ void HtmlBridgeTest::bridgeCallInsideDocumentCompleteHandler()
 // make such a call likely.
 void HtmlBridgeTest::everyCallFromCompletionHandlersIsAnswered()
 {
-    QWidget window;
-    window.resize(400, 300);
-    auto *layout = new QVBoxLayout(&window);
-    HtmlView &view = *new HtmlView(&window);
-    layout->addWidget(&view);
-    window.show();
+    WindowedView shown;
+    HtmlView &view = *shown.view;
     constexpr int Loads = 200;
     constexpr int CallsPerLoad = 5;
     int load = 0;
