@@ -120,6 +120,8 @@ void chapterFigures(TfrmMain *main, const Generated &generated)
         clickItem(chapters, nine);
         clickItem(chapters, sixty);
         answerAlternately(chapters->view());
+        // A learner marks a page that has long shown their answers.
+        waitPainted(chapters->view());
         const double ms = timeToMessagePainted([&] { QTest::mouseClick(markButton(chapters), Qt::LeftButton); });
         if (round == 1)
             printFigure(QStringLiteral("mark 60q"), ms);
