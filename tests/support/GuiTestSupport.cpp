@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 
 #include "BankTool.h"
+#include "core/gui/HtmlBridge.h"
 #include "core/gui/HtmlView.h"
 #include "shell/MainFrm.h"
 #include "app/ModuleFrames.h"
@@ -104,6 +105,55 @@ QVariant js(HtmlView *view, const QString &expression)
     });
     RunEventsUntil(loop, [done] { return *done; }, 20000);
     return *value;
+}
+
+QString pageText(HtmlView *view, const QString &expression)
+{
+    return js(view, expression).toString();
+}
+
+bool pageHas(HtmlView *view, const QString &elementId)
+{
+    return js(view, QStringLiteral("!!document.getElementById('%1')").arg(elementId)).toBool();
+}
+
+QString elementValue(HtmlView *view, const QString &elementId)
+{
+    return pageText(view, QStringLiteral("document.getElementById('%1').value").arg(elementId));
+}
+
+bool clickElement(HtmlView *view, const QString &elementId)
+{
+    return js(view, QStringLiteral("(function(){var e=document.getElementById('%1'); if(!e) return false; e.click(); return true;})()")
+                        .arg(elementId))
+        .toBool();
+}
+
+ModuleSession::ModuleSession(const std::function<void(TestProgram &)> &fillBank)
+    : m_program(std::make_unique<TestProgram>())
+{
+    fillBank(*m_program);
+    m_prompter = std::make_unique<RecordingPrompter>();
+    m_session = m_program->start();
+}
+
+ModuleSession::~ModuleSession()
+{
+    WBSetObserver({});
+    m_session.reset();
+    m_prompter.reset();
+    m_program.reset();
+}
+
+TfrmMain *ModuleSession::mainWindow() const
+{
+    return m_session->mainWindow();
+}
+
+void ModuleSession::restart()
+{
+    m_session.reset();
+    m_session = m_program->start();
 }
 
 bool waitFor(const std::function<bool()> &condition, int milliseconds)
