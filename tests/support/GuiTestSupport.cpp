@@ -1,6 +1,8 @@
 #include "GuiTestSupport.h"
 
 #include "BankTool.h"
+#include "core/GlobaUnit.h"
+#include "core/MainDm.h"
 #include "core/gui/HtmlBridge.h"
 #include "core/gui/HtmlView.h"
 #include "shell/MainFrm.h"
@@ -127,6 +129,27 @@ bool clickElement(HtmlView *view, const QString &elementId)
     return js(view, QStringLiteral("(function(){var e=document.getElementById('%1'); if(!e) return false; e.click(); return true;})()")
                         .arg(elementId))
         .toBool();
+}
+
+QString practiceHistory(qint64 medicalId)
+{
+    const auto rows = dmMain->OpenSQL(
+        QStringLiteral("select YD, CD, Ext2 from MedicalOPHistory where MedicalID=%1").arg(medicalId));
+    if (!rows || rows->eof())
+        return QStringLiteral("none");
+    return QStringLiteral("%1 %2 %3")
+        .arg(GetFieldInt(*rows, QStringLiteral("YD")))
+        .arg(GetFieldInt(*rows, QStringLiteral("CD")))
+        .arg(GetFieldInt(*rows, QStringLiteral("Ext2")));
+}
+
+QString markAndReadScore(QWidget *frame)
+{
+    MessageWindowWatcher watcher;
+    frame->findChild<QPushButton *>(QStringLiteral("bbtnShowMark"))->click();
+    if (watcher.seen.isEmpty())
+        return QString();
+    return watcher.seen.last().caption + QLatin1Char('\n') + watcher.seen.last().html;
 }
 
 ModuleSession::ModuleSession(const std::function<void(TestProgram &)> &fillBank)

@@ -62,6 +62,13 @@ private:
     std::unique_ptr<ProgramSession> m_session;
 };
 
+// A question's row in the practice history of the running program's bank, as
+// "YD CD Ext2"; "none" when it has none.
+QString practiceHistory(qint64 medicalId);
+// Clicks the frame's mark button and returns the caption and the message area of
+// the message window it showed, on two lines; empty when none showed.
+QString markAndReadScore(QWidget *frame);
+
 // Evaluates a JavaScript expression in the page and returns its value.
 QVariant js(HtmlView *view, const QString &expression);
 // The expression's value as text.

@@ -11,13 +11,14 @@
 #include <QPushButton>
 #include <QtTest>
 
-using GuiTest::elementValue;
 using GuiTest::clickElement;
+using GuiTest::elementValue;
 using GuiTest::js;
 using GuiTest::MessageWindowWatcher;
 using GuiTest::ModuleSession;
 using GuiTest::pageHas;
 using GuiTest::pageText;
+using GuiTest::practiceHistory;
 using GuiTest::TestProgram;
 using GuiTest::waitFor;
 
@@ -51,19 +52,6 @@ void fillExamBank(TestProgram &program)
     };
     for (const QVariantList &row : rows)
         program.exec(question, row);
-}
-
-// The practice-history rows of a question: YD, CD, Ext2; -1 each when it has none.
-QString history(qint64 medicalId)
-{
-    const auto rows = dmMain->OpenSQL(
-        QStringLiteral("select YD, CD, Ext2 from MedicalOPHistory where MedicalID=%1").arg(medicalId));
-    if (!rows || rows->eof())
-        return QStringLiteral("none");
-    return QStringLiteral("%1 %2 %3")
-        .arg(GetFieldInt(*rows, QStringLiteral("YD")))
-        .arg(GetFieldInt(*rows, QStringLiteral("CD")))
-        .arg(GetFieldInt(*rows, QStringLiteral("Ext2")));
 }
 
 } // namespace
@@ -202,13 +190,13 @@ void SimulationExamTest::openingAPaper_recordsEverySubCategoryOnce()
         return rows ? GetFieldInt(*rows, QStringLiteral("n")) : -1;
     };
     for (const qint64 id : {410101, 410102, 410201, 410301, 410401, 410402, 410501})
-        QCOMPARE(history(id), QStringLiteral("0 0 0"));
-    QCOMPARE(history(420101), QStringLiteral("none"));
+        QCOMPARE(practiceHistory(id), QStringLiteral("0 0 0"));
+    QCOMPARE(practiceHistory(420101), QStringLiteral("none"));
     QCOMPARE(count(QStringLiteral("SubCategory between 4101 and 4105")), 7);
     openPaper(1);
     openPaper(0);
     QCOMPARE(count(QStringLiteral("SubCategory between 4101 and 4105")), 7); // not twice
-    QCOMPARE(history(420101), QStringLiteral("0 0 0"));
+    QCOMPARE(practiceHistory(420101), QStringLiteral("0 0 0"));
 }
 
 void SimulationExamTest::onePassagePaper_keepsTheTypeBarAndHidesNothing()
@@ -240,12 +228,12 @@ void SimulationExamTest::answeringAndMarking_scoresEverySectionAndRecordsHistory
     QVERIFY2(score.contains(QStringLiteral("<td>填空</td>    <td>2</td>    <td>1</td>")), qPrintable(score));
     QVERIFY2(score.contains(QStringLiteral("<td>合计</td>    <td>7</td>    <td>3</td>")), qPrintable(score));
 
-    QCOMPARE(history(410101), QStringLiteral("1 0 1"));
-    QCOMPARE(history(410102), QStringLiteral("0 1 2"));
-    QCOMPARE(history(410201), QStringLiteral("1 0 1"));
-    QCOMPARE(history(410301), QStringLiteral("0 0 0"));
-    QCOMPARE(history(410401), QStringLiteral("1 0 1"));
-    QCOMPARE(history(410402), QStringLiteral("0 0 0"));
+    QCOMPARE(practiceHistory(410101), QStringLiteral("1 0 1"));
+    QCOMPARE(practiceHistory(410102), QStringLiteral("0 1 2"));
+    QCOMPARE(practiceHistory(410201), QStringLiteral("1 0 1"));
+    QCOMPARE(practiceHistory(410301), QStringLiteral("0 0 0"));
+    QCOMPARE(practiceHistory(410401), QStringLiteral("1 0 1"));
+    QCOMPARE(practiceHistory(410402), QStringLiteral("0 0 0"));
     QVERIFY(frame()->Marked);
     QCOMPARE(frame()->findChild<QPushButton *>(QStringLiteral("bbtnShowMark"))->text(), QStringLiteral("重新答题"));
 }

@@ -17,7 +17,7 @@
 
 using GuiTest::clickElement;
 using GuiTest::js;
-using GuiTest::MessageWindowWatcher;
+using GuiTest::markAndReadScore;
 using GuiTest::ModuleSession;
 using GuiTest::pageHas;
 using GuiTest::TestProgram;
@@ -121,7 +121,6 @@ private:
     BarGroup *review() const { return frame()->groupBar()->groups().at(1); }
     void click(const QString &elementId) const { QVERIFY2(clickElement(view(), elementId), qPrintable(elementId)); }
     void openChapter(int row);
-    QString markAndReadScore();
 
     std::unique_ptr<ModuleSession> m_module;
 };
@@ -145,15 +144,6 @@ void SpecialPracticeTest::openChapter(int row)
     item->OnClick(item);
 }
 
-QString SpecialPracticeTest::markAndReadScore()
-{
-    MessageWindowWatcher watcher;
-    frame()->findChild<QPushButton *>(QStringLiteral("bbtnShowMark"))->click();
-    if (watcher.seen.isEmpty())
-        return QString();
-    return watcher.seen.last().caption + QLatin1Char('\n') + watcher.seen.last().html;
-}
-
 void SpecialPracticeTest::chapter_marksAndRecordsHistory()
 {
     // Showing the chapter seeded the history of its sets.
@@ -169,7 +159,7 @@ void SpecialPracticeTest::chapter_marksAndRecordsHistory()
                               "OnTextChange(e); e.dispatchEvent(new Event('input',{bubbles:true}));})()"));
     QCOMPARE(js(view(), QStringLiteral("IsAnswered")).toInt(), 1);
 
-    const QString score = markAndReadScore();
+    const QString score = markAndReadScore(frame());
     QVERIFY2(score.startsWith(QStringLiteral("批阅试卷结果\n")), qPrintable(score));
     QVERIFY2(score.contains(QStringLiteral("<td>单项选择</td>    <td>3</td>    <td>1</td>    <td>3</td>    <td>1</td>    <td>33.33%</td>")),
              qPrintable(score));
@@ -189,13 +179,13 @@ void SpecialPracticeTest::clearingAndMarkingAgain_addsUp()
 {
     {
         // Nothing answered: a notice, nothing else changes.
-        const QString notice = markAndReadScore();
+        const QString notice = markAndReadScore(frame());
         QVERIFY(notice.contains(QStringLiteral("还没有开始答题，不需要批阅!")));
         QVERIFY(notice.startsWith(QStringLiteral("系统提示")));
         QVERIFY(!frame()->Marked);
     }
     click(QStringLiteral("Question_Radio_1_100102_A"));
-    QVERIFY(!markAndReadScore().isEmpty());
+    QVERIFY(!markAndReadScore(frame()).isEmpty());
     QCOMPARE(history(100102), (History{0, 1, 2}));
 
     frame()->findChild<QPushButton *>(QStringLiteral("bbtnShowMark"))->click(); // clear
@@ -205,7 +195,7 @@ void SpecialPracticeTest::clearingAndMarkingAgain_addsUp()
     QCOMPARE(history(100102), (History{0, 1, 2})); // clearing leaves the history alone
 
     click(QStringLiteral("Question_Radio_1_100102_B"));
-    QVERIFY(!markAndReadScore().isEmpty());
+    QVERIFY(!markAndReadScore(frame()).isEmpty());
     QCOMPARE(history(100102), (History{1, 1, 1}));
 }
 
@@ -254,7 +244,7 @@ void SpecialPracticeTest::review_listsWrongTypesAndFollowsTheHistory()
 {
     click(QStringLiteral("Question_Radio_1_100101_B")); // wrong
     click(QStringLiteral("Question_Radio_1_100102_A")); // wrong
-    QVERIFY(!markAndReadScore().isEmpty());
+    QVERIFY(!markAndReadScore(frame()).isEmpty());
 
     review()->captionButton()->click();
     QCOMPARE(review()->itemCount(), 1);
@@ -273,7 +263,7 @@ void SpecialPracticeTest::review_listsWrongTypesAndFollowsTheHistory()
     // Answer both right in the review and mark: the type leaves the list at the next opening.
     click(QStringLiteral("Question_Radio_1_100101_A"));
     click(QStringLiteral("Question_Radio_1_100102_B"));
-    QVERIFY(markAndReadScore().contains(QStringLiteral("100.00%")));
+    QVERIFY(markAndReadScore(frame()).contains(QStringLiteral("100.00%")));
     QCOMPARE(history(100101), (History{1, 1, 1}));
     QCOMPARE(history(100102), (History{1, 1, 1}));
     QCOMPARE(review()->itemCount(), 1); // unchanged until reopened
@@ -294,7 +284,7 @@ void SpecialPracticeTest::review_passagesGetAChooser()
         const QString wrong = row == 2 ? QStringLiteral("Question_Radio_4_100401_B") : QStringLiteral("Question_Radio_4_100501_A");
         QVERIFY(waitFor([this, wrong] { return pageHas(view(), wrong); }));
         click(wrong);
-        QVERIFY(!markAndReadScore().isEmpty());
+        QVERIFY(!markAndReadScore(frame()).isEmpty());
         m_module->prompter().answers = {true};
     }
     review()->captionButton()->click();
@@ -319,7 +309,7 @@ void SpecialPracticeTest::review_passagesGetAChooser()
     // Marking in the review records each passage's questions under their own set.
     js(view(), QStringLiteral("SelectCombox(document.getElementById('ComBox_Select_4'))"));
     click(QStringLiteral("Question_Radio_4_100401_A"));
-    QVERIFY(!markAndReadScore().isEmpty());
+    QVERIFY(!markAndReadScore(frame()).isEmpty());
     QCOMPARE(history(100401), (History{1, 1, 1}));
 }
 
@@ -331,7 +321,7 @@ void SpecialPracticeTest::hostileResultLists_changeNoRow()
                    "MarkingExamination = function(){ MarkResult='x:1:1|';"
                    " RigthList='1001:100101) or (1=1|1001:100101,abc|1 or 1=1:100102|1001:100101|';"
                    " WrongList='1001:100102) or (1=1|1001:-1|1001:-1|1001:-1|'; return 1; }"));
-    QVERIFY(!markAndReadScore().isEmpty());
+    QVERIFY(!markAndReadScore(frame()).isEmpty());
     QCOMPARE(history(100101), (History{1, 0, 1})); // only the well-formed entry
     QCOMPARE(history(100102), (History{0, 0, 0}));
     QCOMPARE(history(100103), (History{0, 0, 0}));
@@ -403,7 +393,7 @@ void SpecialPracticeTest::clickOnShownPage_asksNothing_reopenedReviewStillReacha
     js(view(), QStringLiteral("ChangeCatagoryDiv('2')"));
     js(view(), QStringLiteral("(function(){var e=document.getElementById('Question_Text_2_100201'); e.value='liver';"
                               "OnTextChange(e); e.dispatchEvent(new Event('input',{bubbles:true}));})()"));
-    QVERIFY(!markAndReadScore().isEmpty());
+    QVERIFY(!markAndReadScore(frame()).isEmpty());
     review()->captionButton()->click();
     QCOMPARE(review()->itemCount(), 2);
     m_module->prompter().answers = {true};
@@ -437,7 +427,7 @@ void SpecialPracticeTest::answerWithQuoteAndAmpersand_canBeMarkedRight()
     QVERIFY2(block.contains(QStringLiteral("5 & \"6\" mg")) && !block.contains(QStringLiteral("\"/>")), qPrintable(block));
     js(view(), QStringLiteral("(function(){var e=document.getElementById('Question_Text_2_100601'); e.value='5 & \"6\" mg';"
                               "OnTextChange(e); e.dispatchEvent(new Event('input',{bubbles:true}));})()"));
-    QVERIFY(markAndReadScore().contains(QStringLiteral("100.00%")));
+    QVERIFY(markAndReadScore(frame()).contains(QStringLiteral("100.00%")));
     QCOMPARE(history(100601), (History{1, 0, 1}));
 }
 
@@ -445,7 +435,7 @@ void SpecialPracticeTest::failedMarking_showsMessageAndWritesNoHistory()
 {
     // A first chapter marked for real leaves its lists in the page...
     click(QStringLiteral("Question_Radio_1_100101_A"));
-    QVERIFY(!markAndReadScore().isEmpty());
+    QVERIFY(!markAndReadScore(frame()).isEmpty());
     QCOMPARE(history(100101), (History{1, 0, 1}));
     // ...then another chapter whose marking fails inside the page.
     m_module->prompter().answers = {true};
@@ -454,7 +444,7 @@ void SpecialPracticeTest::failedMarking_showsMessageAndWritesNoHistory()
     js(view(), QStringLiteral("Vellum.marking.mark = function(){ throw new Error('broken marking'); }"));
     click(QStringLiteral("Question_CheckBox_3_100301_A"));
     m_module->prompter().messages.clear();
-    QVERIFY(markAndReadScore().isEmpty()); // no score table
+    QVERIFY(markAndReadScore(frame()).isEmpty()); // no score table
     QCOMPARE(m_module->prompter().texts(), QStringList{QStringLiteral("批阅没有完成，本次答题结果未记录，请重新批阅。")});
     QCOMPARE(history(100101), (History{1, 0, 1})); // the first chapter's lists were not applied again
     QCOMPARE(history(100301), (History{0, 0, 0}));
@@ -467,7 +457,7 @@ void SpecialPracticeTest::everyControl_readOutByWhatItShows_tabInReadingOrder()
     TfrmMain *main = m_module->mainWindow();
     QCOMPARE(GuiTest::misnamedControls(main), QStringList());
     click(QStringLiteral("Question_Radio_1_100101_A"));
-    QVERIFY(!markAndReadScore().isEmpty());
+    QVERIFY(!markAndReadScore(frame()).isEmpty());
     auto *mark = frame()->findChild<QPushButton *>(QStringLiteral("bbtnShowMark"));
     QCOMPARE(mark->text(), QStringLiteral("重新答题"));
     QCOMPARE(GuiTest::misnamedControls(main), QStringList());

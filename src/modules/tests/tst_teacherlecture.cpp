@@ -1,9 +1,7 @@
 #include "app/ModuleFrames.h"
-#include "core/GlobaUnit.h"
 #include "GuiTestSupport.h"
 #include "core/gui/HtmlBridge.h"
 #include "core/gui/HtmlView.h"
-#include "core/MainDm.h"
 #include "modules/TeacherLectureFrm.h"
 #include "shell/MainFrm.h"
 #include "shell/widgets/GroupBar.h"
@@ -19,6 +17,7 @@ using GuiTest::MessageWindowWatcher;
 using GuiTest::ModuleSession;
 using GuiTest::pageHas;
 using GuiTest::pageText;
+using GuiTest::practiceHistory;
 using GuiTest::TestProgram;
 using GuiTest::waitFor;
 
@@ -48,18 +47,6 @@ void fillLectureBank(TestProgram &program)
     };
     for (const QVariantList &row : rows)
         program.exec(question, row);
-}
-
-QString history(qint64 medicalId)
-{
-    const auto rows = dmMain->OpenSQL(
-        QStringLiteral("select YD, CD, Ext2 from MedicalOPHistory where MedicalID=%1").arg(medicalId));
-    if (!rows || rows->eof())
-        return QStringLiteral("none");
-    return QStringLiteral("%1 %2 %3")
-        .arg(GetFieldInt(*rows, QStringLiteral("YD")))
-        .arg(GetFieldInt(*rows, QStringLiteral("CD")))
-        .arg(GetFieldInt(*rows, QStringLiteral("Ext2")));
 }
 
 } // namespace
@@ -153,8 +140,8 @@ void TeacherLectureTest::lesson_numbersByOrderIndexAndRestartsPerSet()
     QVERIFY(pageText(view(), QStringLiteral("document.getElementById('Question_2_210201').textContent")).startsWith(QStringLiteral("1.")));
     QCOMPARE(pageText(view(), QStringLiteral("document.getElementById('Question_SubCategoryID_2').value")), QStringLiteral("2102"));
     // Opening the lesson recorded its sets.
-    QCOMPARE(history(210101), QStringLiteral("0 0 0"));
-    QCOMPARE(history(210201), QStringLiteral("0 0 0"));
+    QCOMPARE(practiceHistory(210101), QStringLiteral("0 0 0"));
+    QCOMPARE(practiceHistory(210201), QStringLiteral("0 0 0"));
 }
 
 void TeacherLectureTest::lessonWithoutTexts_leavesThePageAsItWas()
@@ -167,7 +154,7 @@ void TeacherLectureTest::lessonWithoutTexts_leavesThePageAsItWas()
     QVERIFY(pageText(view(), QStringLiteral("document.getElementById('div_Essay').textContent")).startsWith(QStringLiteral("The heart")));
     QVERIFY(pageHas(view(), QStringLiteral("Div_Question_1_210101")));
     QVERIFY(!pageHas(view(), QStringLiteral("Div_Question_1_220101")));
-    QCOMPARE(history(220101), QStringLiteral("none")); // its exercises were never read
+    QCOMPARE(practiceHistory(220101), QStringLiteral("none")); // its exercises were never read
 }
 
 void TeacherLectureTest::emptyTexts_stillWriteTheirLineBreak()
@@ -205,9 +192,9 @@ void TeacherLectureTest::answeringAndMarking_recordsHistory()
     QVERIFY(!watcher.seen.isEmpty());
     const QString score = watcher.seen.last().html;
     QVERIFY2(score.contains(QStringLiteral("<td>单项选择</td>    <td>2</td>    <td>1</td>")), qPrintable(score));
-    QCOMPARE(history(210102), QStringLiteral("1 0 1"));
-    QCOMPARE(history(210101), QStringLiteral("0 1 2"));
-    QCOMPARE(history(210201), QStringLiteral("0 0 0"));
+    QCOMPARE(practiceHistory(210102), QStringLiteral("1 0 1"));
+    QCOMPARE(practiceHistory(210101), QStringLiteral("0 1 2"));
+    QCOMPARE(practiceHistory(210201), QStringLiteral("0 0 0"));
 
     // The font size keeps working on the lecture page.
     const QString before = pageText(view(), QStringLiteral("getComputedStyle(document.getElementById('Question_1_210102')).fontSize"));

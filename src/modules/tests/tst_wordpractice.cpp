@@ -21,7 +21,7 @@
 
 using GuiTest::elementValue;
 using GuiTest::js;
-using GuiTest::MessageWindowWatcher;
+using GuiTest::markAndReadScore;
 using GuiTest::ModuleSession;
 using GuiTest::pageHas;
 using GuiTest::TestProgram;
@@ -128,7 +128,6 @@ private:
     void choosePage(int page) const { chooser()->setCurrentIndex(page - 1); }
     // The WordIDs of the page's table, in order.
     QStringList tableIds(int page) const;
-    QString markAndReadScore();
 
     std::unique_ptr<ModuleSession> m_module;
 };
@@ -154,15 +153,6 @@ QStringList WordPracticeTest::tableIds(int page) const
                           .arg(page))
         .toString()
         .split(QLatin1Char(','), Qt::SkipEmptyParts);
-}
-
-QString WordPracticeTest::markAndReadScore()
-{
-    MessageWindowWatcher watcher;
-    frame()->findChild<QPushButton *>(QStringLiteral("bbtnShowMark"))->click();
-    if (watcher.seen.isEmpty())
-        return QString();
-    return watcher.seen.last().caption + QLatin1Char('\n') + watcher.seen.last().html;
 }
 
 void WordPracticeTest::firstShow_opensTheFirstGroupOnLetterA()
@@ -420,7 +410,7 @@ void WordPracticeTest::marking_showsTheScoreAndLeavesTheHistoryAlone()
     js(view(), QStringLiteral("document.getElementById('Question_Radio_1_98_%1').click()").arg(right98));
     js(view(), QStringLiteral("document.getElementById('Question_Radio_1_99_%1').click()").arg(wrong99));
 
-    const QString score = markAndReadScore();
+    const QString score = markAndReadScore(frame());
     QVERIFY2(score.startsWith(QStringLiteral("批阅试卷结果\n")), qPrintable(score));
     QVERIFY2(score.contains(QStringLiteral("<td>词汇选项</td>    <td>3</td>    <td>1</td>")), qPrintable(score));
     QVERIFY(score.contains(QStringLiteral("33.33%")));
@@ -447,7 +437,7 @@ void WordPracticeTest::tooFewWords_optionsWithoutAWordSayNone()
     const QString right = elementValue(view(), QStringLiteral("Question_True_Ans_1_1"));
     QVERIFY(html(QStringLiteral("Div_Question_1_1")).contains(right + QStringLiteral(".释义1")));
     js(view(), QStringLiteral("document.getElementById('Question_Radio_1_1_%1').click()").arg(right));
-    QVERIFY(markAndReadScore().contains(QStringLiteral("<td>词汇选项</td>    <td>2</td>    <td>1</td>")));
+    QVERIFY(markAndReadScore(frame()).contains(QStringLiteral("<td>词汇选项</td>    <td>2</td>    <td>1</td>")));
 }
 
 QTEST_MAIN(WordPracticeTest)
