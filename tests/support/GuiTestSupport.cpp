@@ -1,6 +1,9 @@
 #include "GuiTestSupport.h"
 
 #include "BankTool.h"
+#include "core/GlobaUnit.h"
+#include "core/MainDm.h"
+#include "core/gui/HtmlBridge.h"
 #include "core/gui/HtmlView.h"
 #include "shell/MainFrm.h"
 #include "app/ModuleFrames.h"
@@ -104,6 +107,76 @@ QVariant js(HtmlView *view, const QString &expression)
     });
     RunEventsUntil(loop, [done] { return *done; }, 20000);
     return *value;
+}
+
+QString pageText(HtmlView *view, const QString &expression)
+{
+    return js(view, expression).toString();
+}
+
+bool pageHas(HtmlView *view, const QString &elementId)
+{
+    return js(view, QStringLiteral("!!document.getElementById('%1')").arg(elementId)).toBool();
+}
+
+QString elementValue(HtmlView *view, const QString &elementId)
+{
+    return pageText(view, QStringLiteral("document.getElementById('%1').value").arg(elementId));
+}
+
+bool clickElement(HtmlView *view, const QString &elementId)
+{
+    return js(view, QStringLiteral("(function(){var e=document.getElementById('%1'); if(!e) return false; e.click(); return true;})()")
+                        .arg(elementId))
+        .toBool();
+}
+
+QString practiceHistory(qint64 medicalId)
+{
+    const auto rows = dmMain->OpenSQL(
+        QStringLiteral("select YD, CD, Ext2 from MedicalOPHistory where MedicalID=%1").arg(medicalId));
+    if (!rows || rows->eof())
+        return QStringLiteral("none");
+    return QStringLiteral("%1 %2 %3")
+        .arg(GetFieldInt(*rows, QStringLiteral("YD")))
+        .arg(GetFieldInt(*rows, QStringLiteral("CD")))
+        .arg(GetFieldInt(*rows, QStringLiteral("Ext2")));
+}
+
+QString markAndReadScore(QWidget *frame)
+{
+    MessageWindowWatcher watcher;
+    frame->findChild<QPushButton *>(QStringLiteral("bbtnShowMark"))->click();
+    if (watcher.seen.isEmpty())
+        return QString();
+    return watcher.seen.last().caption + QLatin1Char('\n') + watcher.seen.last().html;
+}
+
+ModuleSession::ModuleSession(const std::function<void(TestProgram &)> &fillBank)
+    : m_program(std::make_unique<TestProgram>())
+{
+    fillBank(*m_program);
+    m_prompter = std::make_unique<RecordingPrompter>();
+    m_session = m_program->start();
+}
+
+ModuleSession::~ModuleSession()
+{
+    WBSetObserver({});
+    m_session.reset();
+    m_prompter.reset();
+    m_program.reset();
+}
+
+TfrmMain *ModuleSession::mainWindow() const
+{
+    return m_session->mainWindow();
+}
+
+void ModuleSession::restart()
+{
+    m_session.reset();
+    m_session = m_program->start();
 }
 
 bool waitFor(const std::function<bool()> &condition, int milliseconds)

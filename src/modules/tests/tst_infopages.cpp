@@ -5,7 +5,6 @@
 #include "modules/ContactUsFrm.h"
 #include "modules/ExamGuideFrm.h"
 #include "shell/MainFrm.h"
-#include "shell/ProgramSession.h"
 #include "shell/widgets/GroupBar.h"
 
 #include <QLabel>
@@ -13,6 +12,7 @@
 #include <QtTest>
 
 using GuiTest::js;
+using GuiTest::ModuleSession;
 using GuiTest::TestProgram;
 using GuiTest::waitFor;
 
@@ -66,8 +66,8 @@ private slots:
     void contactPage_rewritesItsPicturePathsInAnyCase();
 
 private:
-    TfrmExamGuide *guide() const { return ExamGuideFrame(*m_session->mainWindow()); }
-    TfrmContactUs *contact() const { return ContactUsFrame(*m_session->mainWindow()); }
+    TfrmExamGuide *guide() const { return ExamGuideFrame(*m_module->mainWindow()); }
+    TfrmContactUs *contact() const { return ContactUsFrame(*m_module->mainWindow()); }
     static QString heading(HtmlView *view) { return js(view, QStringLiteral("(document.getElementById('heading')||{}).textContent||''")).toString(); }
     static QString src(HtmlView *view, const QString &id)
     {
@@ -79,25 +79,18 @@ private:
     }
     static QString title(TfrmBaseTab *frame) { return frame->findChild<QLabel *>(QStringLiteral("panlTopTitle"))->text(); }
 
-    std::unique_ptr<TestProgram> m_program;
-    std::unique_ptr<ProgramSession> m_session;
-    std::unique_ptr<RecordingPrompter> m_prompter;
+    std::unique_ptr<ModuleSession> m_module;
 };
 
 void InfoPagesTest::init()
 {
-    m_program = std::make_unique<TestProgram>();
-    fillInfoBank(*m_program);
-    m_prompter = std::make_unique<RecordingPrompter>();
-    m_session = m_program->start();
+    m_module = std::make_unique<ModuleSession>(fillInfoBank);
     QVERIFY(guide());
 }
 
 void InfoPagesTest::cleanup()
 {
-    m_session.reset();
-    m_prompter.reset();
-    m_program.reset();
+    m_module.reset();
 }
 
 void InfoPagesTest::examGuide_opensOnTheFirstGroupsPageAsStored()
@@ -111,7 +104,7 @@ void InfoPagesTest::examGuide_opensOnTheFirstGroupsPageAsStored()
     // No template page, no answer tools; the word lookup stays.
     QVERIFY(!guide()->findChild<QWidget *>(QStringLiteral("panlShowToolBtns"))->isVisible());
     QVERIFY(guide()->findChild<QLineEdit *>(QStringLiteral("edtSearch"))->isVisible());
-    QVERIFY2(m_prompter->messages.isEmpty(), qPrintable(m_prompter->texts().join(QLatin1Char('|'))));
+    QVERIFY2(m_module->prompter().messages.isEmpty(), qPrintable(m_module->prompter().texts().join(QLatin1Char('|'))));
 
     GroupBar *bar = guide()->groupBar();
     bar->open(bar->groups().at(1));
@@ -138,7 +131,7 @@ void InfoPagesTest::groupWithoutPage_keepsThePreviousPage()
 
 void InfoPagesTest::contactPage_rewritesItsPicturePathsInAnyCase()
 {
-    m_session->mainWindow()->menuButton(1)->click();
+    m_module->mainWindow()->menuButton(1)->click();
     QVERIFY(contact());
     QVERIFY(showsHeading(contact()->view(), QStringLiteral("联系方式")));
     QCOMPARE(contact()->groupBar()->height(), 90); // three groups

@@ -6,14 +6,19 @@
 #include "core/MainDm.h"
 #include "modules/SimulationExamFrm.h"
 #include "shell/MainFrm.h"
-#include "shell/ProgramSession.h"
 #include "shell/widgets/GroupBar.h"
 
 #include <QPushButton>
 #include <QtTest>
 
+using GuiTest::clickElement;
+using GuiTest::elementValue;
 using GuiTest::js;
 using GuiTest::MessageWindowWatcher;
+using GuiTest::ModuleSession;
+using GuiTest::pageHas;
+using GuiTest::pageText;
+using GuiTest::practiceHistory;
 using GuiTest::TestProgram;
 using GuiTest::waitFor;
 
@@ -49,19 +54,6 @@ void fillExamBank(TestProgram &program)
         program.exec(question, row);
 }
 
-// The practice-history rows of a question: YD, CD, Ext2; -1 each when it has none.
-QString history(qint64 medicalId)
-{
-    const auto rows = dmMain->OpenSQL(
-        QStringLiteral("select YD, CD, Ext2 from MedicalOPHistory where MedicalID=%1").arg(medicalId));
-    if (!rows || rows->eof())
-        return QStringLiteral("none");
-    return QStringLiteral("%1 %2 %3")
-        .arg(GetFieldInt(*rows, QStringLiteral("YD")))
-        .arg(GetFieldInt(*rows, QStringLiteral("CD")))
-        .arg(GetFieldInt(*rows, QStringLiteral("Ext2")));
-}
-
 } // namespace
 
 class SimulationExamTest : public QObject
@@ -85,44 +77,26 @@ private slots:
 
 private:
     HtmlView *view() const { return frame()->view(); }
-    TfrmSimulationExam *frame() const { return SimulationExamFrame(*m_session->mainWindow()); }
+    TfrmSimulationExam *frame() const { return SimulationExamFrame(*m_module->mainWindow()); }
     BarGroup *papers() const { return frame()->groupBar()->groups().at(0); }
-    QString text(const QString &expression) const { return js(view(), expression).toString(); }
-    QString value(const QString &id) const { return text(QStringLiteral("document.getElementById('%1').value").arg(id)); }
-    bool pageHas(const QString &id) const { return js(view(), QStringLiteral("!!document.getElementById('%1')").arg(id)).toBool(); }
-    void click(const QString &id) const;
+    void click(const QString &id) const { QVERIFY2(clickElement(view(), id), qPrintable(id)); }
     void openPaper(int row);
     QStringList recordScripts(int row);
 
-    std::unique_ptr<TestProgram> m_program;
-    std::unique_ptr<ProgramSession> m_session;
-    std::unique_ptr<RecordingPrompter> m_prompter;
+    std::unique_ptr<ModuleSession> m_module;
 };
 
 void SimulationExamTest::init()
 {
-    m_program = std::make_unique<TestProgram>();
-    fillExamBank(*m_program);
-    m_prompter = std::make_unique<RecordingPrompter>();
-    m_session = m_program->start();
+    m_module = std::make_unique<ModuleSession>(fillExamBank);
     QVERIFY(frame());
     QVERIFY(waitFor([this] { return view()->readyState() == HtmlView::Complete; }));
-    QVERIFY(waitFor([this] { return pageHas(QStringLiteral("div_Catagory_7")); }));
+    QVERIFY(waitFor([this] { return pageHas(view(), QStringLiteral("div_Catagory_7")); }));
 }
 
 void SimulationExamTest::cleanup()
 {
-    WBSetObserver({});
-    m_session.reset();
-    m_prompter.reset();
-    m_program.reset();
-}
-
-void SimulationExamTest::click(const QString &id) const
-{
-    QVERIFY2(js(view(), QStringLiteral("(function(){var e=document.getElementById('%1'); if(!e) return false; e.click(); return true;})()").arg(id))
-                 .toBool(),
-             qPrintable(id));
+    m_module.reset();
 }
 
 void SimulationExamTest::openPaper(int row)
@@ -139,7 +113,7 @@ QStringList SimulationExamTest::recordScripts(int row)
         if (kind == QLatin1String("Script"))
             scripts << target;
     });
-    m_prompter->answers = {true};
+    m_module->prompter().answers = {true};
     openPaper(row);
     WBSetObserver({});
     return scripts;
@@ -149,59 +123,59 @@ void SimulationExamTest::paper_sectionsInOrderWithTheirPassagesAndChooser()
 {
     QCOMPARE(frame()->CurrentItem, papers()->item(0));
     // Sections in the order of their type's OrderIndex, not of their ids.
-    QCOMPARE(value(QStringLiteral("div_CatagoryIDs")), QStringLiteral("7,9,5"));
-    QCOMPARE(value(QStringLiteral("div_CatagoryTexts")), QStringLiteral("阅读理解,填空,词汇"));
-    QCOMPARE(text(QStringLiteral("Array.from(document.querySelectorAll('#div_CatagoryType_Content > div')).map(function(d){return d.id;}).join()")),
+    QCOMPARE(elementValue(view(), QStringLiteral("div_CatagoryIDs")), QStringLiteral("7,9,5"));
+    QCOMPARE(elementValue(view(), QStringLiteral("div_CatagoryTexts")), QStringLiteral("阅读理解,填空,词汇"));
+    QCOMPARE(pageText(view(), QStringLiteral("Array.from(document.querySelectorAll('#div_CatagoryType_Content > div')).map(function(d){return d.id;}).join()")),
              QStringLiteral("div_Catagory_7,div_Catagory_9,div_Catagory_5"));
 
     // The three-passage section: a chooser, a hidden passage and a block per passage.
-    QCOMPARE(value(QStringLiteral("Question_HasChild_7")), QStringLiteral("1"));
-    QCOMPARE(value(QStringLiteral("Question_Numbers_7")), QStringLiteral("4101,4102,4103"));
-    QCOMPARE(value(QStringLiteral("Select_QuestionNo_7")), QStringLiteral("4101"));
-    QCOMPARE(text(QStringLiteral("document.getElementById('btns_Catagory_7').querySelector('b').textContent")),
+    QCOMPARE(elementValue(view(), QStringLiteral("Question_HasChild_7")), QStringLiteral("1"));
+    QCOMPARE(elementValue(view(), QStringLiteral("Question_Numbers_7")), QStringLiteral("4101,4102,4103"));
+    QCOMPARE(elementValue(view(), QStringLiteral("Select_QuestionNo_7")), QStringLiteral("4101"));
+    QCOMPARE(pageText(view(), QStringLiteral("document.getElementById('btns_Catagory_7').querySelector('b').textContent")),
              QStringLiteral("本章共有3篇短文，请选择"));
-    QCOMPARE(text(QStringLiteral("Array.from(document.getElementById('ComBox_Select_7').options).map(function(o){return o.id+'='+o.value+':'+o.text;}).join()")),
+    QCOMPARE(pageText(view(), QStringLiteral("Array.from(document.getElementById('ComBox_Select_7').options).map(function(o){return o.id+'='+o.value+':'+o.text;}).join()")),
              QStringLiteral("Div_ComBox_7_4101=4101:第1篇,Div_ComBox_7_4102=4102:第2篇,Div_ComBox_7_4103=4103:第3篇"));
     for (const QString &sub : {QStringLiteral("4101"), QStringLiteral("4102"), QStringLiteral("4103")}) {
-        QVERIFY(pageHas(QStringLiteral("div_Essays_7_") + sub));
-        QVERIFY(pageHas(QStringLiteral("div_Catagory_7_") + sub));
-        QVERIFY(pageHas(QStringLiteral("btns_Catagory_7_") + sub));
-        QCOMPARE(value(QStringLiteral("Question_SubCategoryID_7_") + sub), sub);
-        QCOMPARE(text(QStringLiteral("document.getElementById('Question_Numbers_7_%1').name").arg(sub)), QStringLiteral("阅读理解_") + sub);
+        QVERIFY(pageHas(view(), QStringLiteral("div_Essays_7_") + sub));
+        QVERIFY(pageHas(view(), QStringLiteral("div_Catagory_7_") + sub));
+        QVERIFY(pageHas(view(), QStringLiteral("btns_Catagory_7_") + sub));
+        QCOMPARE(elementValue(view(), QStringLiteral("Question_SubCategoryID_7_") + sub), sub);
+        QCOMPARE(pageText(view(), QStringLiteral("document.getElementById('Question_Numbers_7_%1').name").arg(sub)), QStringLiteral("阅读理解_") + sub);
     }
-    QCOMPARE(value(QStringLiteral("Question_Numbers_7_4101")), QStringLiteral("410101,410102"));
+    QCOMPARE(elementValue(view(), QStringLiteral("Question_Numbers_7_4101")), QStringLiteral("410101,410102"));
     // Several passages go through the picture expansion, textarea and all.
-    QVERIFY2(text(QStringLiteral("document.getElementById('div_Essays_7_4101').querySelector('textarea').value")).contains(QStringLiteral("<img src=")),
-             qPrintable(text(QStringLiteral("document.getElementById('div_Essays_7').innerHTML"))));
+    QVERIFY2(pageText(view(), QStringLiteral("document.getElementById('div_Essays_7_4101').querySelector('textarea').value")).contains(QStringLiteral("<img src=")),
+             qPrintable(pageText(view(), QStringLiteral("document.getElementById('div_Essays_7').innerHTML"))));
 
     // Numbering restarts in every passage.
-    QVERIFY(text(QStringLiteral("document.getElementById('Question_7_410102').textContent")).startsWith(QStringLiteral("2.")));
-    QVERIFY(text(QStringLiteral("document.getElementById('Question_7_410201').textContent")).startsWith(QStringLiteral("1.")));
-    QVERIFY(text(QStringLiteral("document.getElementById('Question_7_410301').textContent")).startsWith(QStringLiteral("1.")));
+    QVERIFY(pageText(view(), QStringLiteral("document.getElementById('Question_7_410102').textContent")).startsWith(QStringLiteral("2.")));
+    QVERIFY(pageText(view(), QStringLiteral("document.getElementById('Question_7_410201').textContent")).startsWith(QStringLiteral("1.")));
+    QVERIFY(pageText(view(), QStringLiteral("document.getElementById('Question_7_410301').textContent")).startsWith(QStringLiteral("1.")));
 
     // A one-passage section without a passage still gets its area, shown as 55%,
     // and names its own sub-category.
-    QCOMPARE(text(QStringLiteral("document.getElementById('div_Essays_9').getAttribute('style')")), QStringLiteral("display:block;height:55%"));
-    QCOMPARE(value(QStringLiteral("Question_SubCategoryID_9")), QStringLiteral("4104"));
-    QCOMPARE(value(QStringLiteral("Question_HasChild_9")), QStringLiteral("0"));
-    QCOMPARE(value(QStringLiteral("Question_Numbers_9")), QStringLiteral("410401,410402"));
-    QCOMPARE(text(QStringLiteral("document.getElementById('Question_Numbers_9').name")), QStringLiteral("填空"));
-    QCOMPARE(text(QStringLiteral("document.getElementById('Question_SubCategoryID_9').name")), QString());
-    QCOMPARE(text(QStringLiteral("document.querySelector('#div_Essays_5 > textarea').value")), QStringLiteral("Vocabulary passage."));
+    QCOMPARE(pageText(view(), QStringLiteral("document.getElementById('div_Essays_9').getAttribute('style')")), QStringLiteral("display:block;height:55%"));
+    QCOMPARE(elementValue(view(), QStringLiteral("Question_SubCategoryID_9")), QStringLiteral("4104"));
+    QCOMPARE(elementValue(view(), QStringLiteral("Question_HasChild_9")), QStringLiteral("0"));
+    QCOMPARE(elementValue(view(), QStringLiteral("Question_Numbers_9")), QStringLiteral("410401,410402"));
+    QCOMPARE(pageText(view(), QStringLiteral("document.getElementById('Question_Numbers_9').name")), QStringLiteral("填空"));
+    QCOMPARE(pageText(view(), QStringLiteral("document.getElementById('Question_SubCategoryID_9').name")), QString());
+    QCOMPARE(pageText(view(), QStringLiteral("document.querySelector('#div_Essays_5 > textarea').value")), QStringLiteral("Vocabulary passage."));
     // The type buttons say whether the section's last passage has text.
-    QCOMPARE(value(QStringLiteral("NeedShowButtons_7")), QStringLiteral("1"));
-    QCOMPARE(value(QStringLiteral("NeedShowButtons_9")), QStringLiteral("0"));
-    QCOMPARE(value(QStringLiteral("NeedShowButtons_5")), QStringLiteral("1"));
+    QCOMPARE(elementValue(view(), QStringLiteral("NeedShowButtons_7")), QStringLiteral("1"));
+    QCOMPARE(elementValue(view(), QStringLiteral("NeedShowButtons_9")), QStringLiteral("0"));
+    QCOMPARE(elementValue(view(), QStringLiteral("NeedShowButtons_5")), QStringLiteral("1"));
 }
 
 void SimulationExamTest::paper_callsTheExamLayoutAndHidesButtonsOfSectionsWithoutPassage()
 {
     // A second paper in between, so that the first is built anew.
     openPaper(1);
-    QVERIFY(waitFor([this] { return pageHas(QStringLiteral("div_Catagory_5")) && !pageHas(QStringLiteral("div_Catagory_7")); }));
+    QVERIFY(waitFor([this] { return pageHas(view(), QStringLiteral("div_Catagory_5")) && !pageHas(view(), QStringLiteral("div_Catagory_7")); }));
     QCOMPARE(recordScripts(0), (QStringList{QStringLiteral("ShowContentForSimulationExam()"), QStringLiteral("ChangeCatagoryDiv(\"7\")"),
                                             QStringLiteral("HideQuestionButtonByArr(\"9\")")}));
-    QVERIFY(text(QStringLiteral("document.body.className")).contains(QStringLiteral("mode-exam")));
+    QVERIFY(pageText(view(), QStringLiteral("document.body.className")).contains(QStringLiteral("mode-exam")));
     QCOMPARE(js(view(), QStringLiteral("CurCataID")).toString(), QStringLiteral("7"));
     // The section without passages lists its questions, without number buttons.
     js(view(), QStringLiteral("ChangeCatagoryDiv('9')"));
@@ -216,13 +190,13 @@ void SimulationExamTest::openingAPaper_recordsEverySubCategoryOnce()
         return rows ? GetFieldInt(*rows, QStringLiteral("n")) : -1;
     };
     for (const qint64 id : {410101, 410102, 410201, 410301, 410401, 410402, 410501})
-        QCOMPARE(history(id), QStringLiteral("0 0 0"));
-    QCOMPARE(history(420101), QStringLiteral("none"));
+        QCOMPARE(practiceHistory(id), QStringLiteral("0 0 0"));
+    QCOMPARE(practiceHistory(420101), QStringLiteral("none"));
     QCOMPARE(count(QStringLiteral("SubCategory between 4101 and 4105")), 7);
     openPaper(1);
     openPaper(0);
     QCOMPARE(count(QStringLiteral("SubCategory between 4101 and 4105")), 7); // not twice
-    QCOMPARE(history(420101), QStringLiteral("0 0 0"));
+    QCOMPARE(practiceHistory(420101), QStringLiteral("0 0 0"));
 }
 
 void SimulationExamTest::onePassagePaper_keepsTheTypeBarAndHidesNothing()
@@ -231,7 +205,7 @@ void SimulationExamTest::onePassagePaper_keepsTheTypeBarAndHidesNothing()
     QCOMPARE(scripts, (QStringList{QStringLiteral("ShowContentForSimulationExam()"), QStringLiteral("ChangeCatagoryDiv(\"5\")")}));
     QVERIFY(js(view(), QStringLiteral("getComputedStyle(document.getElementById('div_CatagoryType')).display != 'none'")).toBool());
     QVERIFY(js(view(), QStringLiteral("document.getElementById('btn_cata_5').offsetParent !== null")).toBool());
-    QCOMPARE(value(QStringLiteral("Question_SubCategoryID_5")), QStringLiteral("4201"));
+    QCOMPARE(elementValue(view(), QStringLiteral("Question_SubCategoryID_5")), QStringLiteral("4201"));
 }
 
 void SimulationExamTest::answeringAndMarking_scoresEverySectionAndRecordsHistory()
@@ -254,12 +228,12 @@ void SimulationExamTest::answeringAndMarking_scoresEverySectionAndRecordsHistory
     QVERIFY2(score.contains(QStringLiteral("<td>填空</td>    <td>2</td>    <td>1</td>")), qPrintable(score));
     QVERIFY2(score.contains(QStringLiteral("<td>合计</td>    <td>7</td>    <td>3</td>")), qPrintable(score));
 
-    QCOMPARE(history(410101), QStringLiteral("1 0 1"));
-    QCOMPARE(history(410102), QStringLiteral("0 1 2"));
-    QCOMPARE(history(410201), QStringLiteral("1 0 1"));
-    QCOMPARE(history(410301), QStringLiteral("0 0 0"));
-    QCOMPARE(history(410401), QStringLiteral("1 0 1"));
-    QCOMPARE(history(410402), QStringLiteral("0 0 0"));
+    QCOMPARE(practiceHistory(410101), QStringLiteral("1 0 1"));
+    QCOMPARE(practiceHistory(410102), QStringLiteral("0 1 2"));
+    QCOMPARE(practiceHistory(410201), QStringLiteral("1 0 1"));
+    QCOMPARE(practiceHistory(410301), QStringLiteral("0 0 0"));
+    QCOMPARE(practiceHistory(410401), QStringLiteral("1 0 1"));
+    QCOMPARE(practiceHistory(410402), QStringLiteral("0 0 0"));
     QVERIFY(frame()->Marked);
     QCOMPARE(frame()->findChild<QPushButton *>(QStringLiteral("bbtnShowMark"))->text(), QStringLiteral("重新答题"));
 }
@@ -269,43 +243,43 @@ void SimulationExamTest::switchingWithAnswers_asksFirst()
     click(QStringLiteral("Question_Radio_7_410101_A"));
     BarItem *first = papers()->item(0);
     BarItem *second = papers()->item(1);
-    m_prompter->answers = {false};
+    m_module->prompter().answers = {false};
     second->OnClick(second);
-    QCOMPARE(m_prompter->questions, QStringList{QStringLiteral("切换章节清除当前的答题，是否继续？")});
+    QCOMPARE(m_module->prompter().questions, QStringList{QStringLiteral("切换章节清除当前的答题，是否继续？")});
     QCOMPARE(frame()->CurrentItem, first);
     QCOMPARE(papers()->itemList()->currentItem(), first);
     QVERIFY(js(view(), QStringLiteral("document.getElementById('Question_Radio_7_410101_A').checked")).toBool());
 
-    m_prompter->answers = {true};
+    m_module->prompter().answers = {true};
     second->OnClick(second);
     QCOMPARE(frame()->CurrentItem, second);
-    QVERIFY(waitFor([this] { return pageHas(QStringLiteral("Div_Question_5_420101")); }));
+    QVERIFY(waitFor([this] { return pageHas(view(), QStringLiteral("Div_Question_5_420101")); }));
     QCOMPARE(js(view(), QStringLiteral("IsAnswered")).toInt(), 0);
 
     // Without answers no question is asked.
     first->OnClick(first);
-    QCOMPARE(m_prompter->questions.size(), 2);
+    QCOMPARE(m_module->prompter().questions.size(), 2);
     QCOMPARE(frame()->CurrentItem, first);
 }
 
 void SimulationExamTest::chooserAndPassages_haveNamesAndTakeTheKeyboard()
 {
-    QCOMPARE(text(QStringLiteral("document.getElementById('ComBox_Select_7').getAttribute('aria-label')")),
+    QCOMPARE(pageText(view(), QStringLiteral("document.getElementById('ComBox_Select_7').getAttribute('aria-label')")),
              QStringLiteral("本章共有3篇短文，请选择"));
-    QCOMPARE(text(QStringLiteral("document.querySelector('#div_Essays_7_4101 > textarea').getAttribute('aria-label')")), QStringLiteral("短文"));
-    QCOMPARE(text(QStringLiteral("document.getElementById('btn_cata_9').getAttribute('aria-label')")), QStringLiteral("填空"));
+    QCOMPARE(pageText(view(), QStringLiteral("document.querySelector('#div_Essays_7_4101 > textarea').getAttribute('aria-label')")), QStringLiteral("短文"));
+    QCOMPARE(pageText(view(), QStringLiteral("document.getElementById('btn_cata_9').getAttribute('aria-label')")), QStringLiteral("填空"));
     // A passage stored with markup or a picture is read rendered, not as tags.
-    QCOMPARE(text(QStringLiteral("document.querySelector('#div_Essays_7_4102 .passage-view b').textContent")), QStringLiteral("Passage B"));
-    QCOMPARE(text(QStringLiteral("document.querySelector('#div_Essays_7_4102 .passage-view').getAttribute('aria-label')")), QStringLiteral("短文"));
+    QCOMPARE(pageText(view(), QStringLiteral("document.querySelector('#div_Essays_7_4102 .passage-view b').textContent")), QStringLiteral("Passage B"));
+    QCOMPARE(pageText(view(), QStringLiteral("document.querySelector('#div_Essays_7_4102 .passage-view').getAttribute('aria-label')")), QStringLiteral("短文"));
     QVERIFY(js(view(), QStringLiteral("!!document.querySelector('#div_Essays_7_4101 .passage-view img')")).toBool()); // its picture
     QVERIFY(!js(view(), QStringLiteral("!!document.querySelector('#div_Essays_7_4103 .passage-view')")).toBool()); // plain text stays in its box
     // The chooser takes focus and changes the passage from the keyboard.
     js(view(), QStringLiteral("document.getElementById('ComBox_Select_7').focus()"));
-    QCOMPARE(text(QStringLiteral("document.activeElement.id")), QStringLiteral("ComBox_Select_7"));
+    QCOMPARE(pageText(view(), QStringLiteral("document.activeElement.id")), QStringLiteral("ComBox_Select_7"));
     view()->setFocus();
     QWidget *target = view()->focusProxy() ? view()->focusProxy() : view();
     QTest::keyClick(target, Qt::Key_Down);
-    QVERIFY(waitFor([this] { return value(QStringLiteral("ComBox_Select_7")) == QLatin1String("4102"); }, 5000));
+    QVERIFY(waitFor([this] { return elementValue(view(), QStringLiteral("ComBox_Select_7")) == QLatin1String("4102"); }, 5000));
     QVERIFY(waitFor([this] {
         return js(view(), QStringLiteral("getComputedStyle(document.getElementById('div_Essays_7_4102')).display != 'none'")).toBool();
     }, 5000));

@@ -4,7 +4,6 @@
 #include "core/gui/HtmlView.h"
 #include "core/MainDm.h"
 #include "shell/MainFrm.h"
-#include "shell/ProgramSession.h"
 #include "modules/SpecialPracticeFrm.h"
 #include "shell/widgets/GroupBar.h"
 #include "core/gui/HtmlBridge.h"
@@ -16,8 +15,11 @@
 #include <QPushButton>
 #include <QtTest>
 
+using GuiTest::clickElement;
 using GuiTest::js;
-using GuiTest::MessageWindowWatcher;
+using GuiTest::markAndReadScore;
+using GuiTest::ModuleSession;
+using GuiTest::pageHas;
 using GuiTest::TestProgram;
 using GuiTest::waitFor;
 
@@ -114,48 +116,26 @@ private slots:
 
 private:
     HtmlView *view() const { return frame()->view(); }
-    TfrmSpecialPractice *frame() const { return SpecialPracticeFrame(*m_session->mainWindow()); }
+    TfrmSpecialPractice *frame() const { return SpecialPracticeFrame(*m_module->mainWindow()); }
     BarGroup *chapters() const { return frame()->groupBar()->groups().at(0); }
     BarGroup *review() const { return frame()->groupBar()->groups().at(1); }
-    void click(const QString &elementId) const;
-    bool pageHas(const QString &elementId) const;
+    void click(const QString &elementId) const { QVERIFY2(clickElement(view(), elementId), qPrintable(elementId)); }
     void openChapter(int row);
-    QString markAndReadScore();
 
-    std::unique_ptr<TestProgram> m_program;
-    std::unique_ptr<ProgramSession> m_session;
-    std::unique_ptr<RecordingPrompter> m_prompter;
+    std::unique_ptr<ModuleSession> m_module;
 };
 
 void SpecialPracticeTest::init()
 {
-    m_program = std::make_unique<TestProgram>();
-    fillChapterBank(*m_program);
-    m_prompter = std::make_unique<RecordingPrompter>();
-    m_session = m_program->start();
+    m_module = std::make_unique<ModuleSession>(fillChapterBank);
     QVERIFY(frame());
     QVERIFY(waitFor([this] { return view()->readyState() == HtmlView::Complete; }));
-    QVERIFY(waitFor([this] { return pageHas(QStringLiteral("Div_Question_1_100101")); }));
+    QVERIFY(waitFor([this] { return pageHas(view(), QStringLiteral("Div_Question_1_100101")); }));
 }
 
 void SpecialPracticeTest::cleanup()
 {
-    m_session.reset();
-    m_prompter.reset();
-    m_program.reset();
-}
-
-void SpecialPracticeTest::click(const QString &elementId) const
-{
-    QVERIFY2(js(view(), QStringLiteral("(function(){var e=document.getElementById('%1'); if(!e) return false; e.click(); return true;})()")
-                             .arg(elementId))
-                 .toBool(),
-             qPrintable(elementId));
-}
-
-bool SpecialPracticeTest::pageHas(const QString &elementId) const
-{
-    return js(view(), QStringLiteral("!!document.getElementById('%1')").arg(elementId)).toBool();
+    m_module.reset();
 }
 
 void SpecialPracticeTest::openChapter(int row)
@@ -164,22 +144,13 @@ void SpecialPracticeTest::openChapter(int row)
     item->OnClick(item);
 }
 
-QString SpecialPracticeTest::markAndReadScore()
-{
-    MessageWindowWatcher watcher;
-    frame()->findChild<QPushButton *>(QStringLiteral("bbtnShowMark"))->click();
-    if (watcher.seen.isEmpty())
-        return QString();
-    return watcher.seen.last().caption + QLatin1Char('\n') + watcher.seen.last().html;
-}
-
 void SpecialPracticeTest::chapter_marksAndRecordsHistory()
 {
     // Showing the chapter seeded the history of its sets.
     QCOMPARE(history(100101), (History{0, 0, 0}));
     QCOMPARE(history(100201), (History{0, 0, 0}));
     QCOMPARE(history(100301), History{}); // another chapter, not shown yet
-    QVERIFY(pageHas(QStringLiteral("Question_Radio_1_100103_E"))); // options up to E
+    QVERIFY(pageHas(view(), QStringLiteral("Question_Radio_1_100103_E"))); // options up to E
 
     click(QStringLiteral("Question_Radio_1_100101_A")); // right
     click(QStringLiteral("Question_Radio_1_100102_A")); // wrong
@@ -188,7 +159,7 @@ void SpecialPracticeTest::chapter_marksAndRecordsHistory()
                               "OnTextChange(e); e.dispatchEvent(new Event('input',{bubbles:true}));})()"));
     QCOMPARE(js(view(), QStringLiteral("IsAnswered")).toInt(), 1);
 
-    const QString score = markAndReadScore();
+    const QString score = markAndReadScore(frame());
     QVERIFY2(score.startsWith(QStringLiteral("批阅试卷结果\n")), qPrintable(score));
     QVERIFY2(score.contains(QStringLiteral("<td>单项选择</td>    <td>3</td>    <td>1</td>    <td>3</td>    <td>1</td>    <td>33.33%</td>")),
              qPrintable(score));
@@ -208,13 +179,13 @@ void SpecialPracticeTest::clearingAndMarkingAgain_addsUp()
 {
     {
         // Nothing answered: a notice, nothing else changes.
-        const QString notice = markAndReadScore();
+        const QString notice = markAndReadScore(frame());
         QVERIFY(notice.contains(QStringLiteral("还没有开始答题，不需要批阅!")));
         QVERIFY(notice.startsWith(QStringLiteral("系统提示")));
         QVERIFY(!frame()->Marked);
     }
     click(QStringLiteral("Question_Radio_1_100102_A"));
-    QVERIFY(!markAndReadScore().isEmpty());
+    QVERIFY(!markAndReadScore(frame()).isEmpty());
     QCOMPARE(history(100102), (History{0, 1, 2}));
 
     frame()->findChild<QPushButton *>(QStringLiteral("bbtnShowMark"))->click(); // clear
@@ -224,7 +195,7 @@ void SpecialPracticeTest::clearingAndMarkingAgain_addsUp()
     QCOMPARE(history(100102), (History{0, 1, 2})); // clearing leaves the history alone
 
     click(QStringLiteral("Question_Radio_1_100102_B"));
-    QVERIFY(!markAndReadScore().isEmpty());
+    QVERIFY(!markAndReadScore(frame()).isEmpty());
     QCOMPARE(history(100102), (History{1, 1, 1}));
 }
 
@@ -233,17 +204,17 @@ void SpecialPracticeTest::switchingWithAnswers_asksFirst()
     click(QStringLiteral("Question_Radio_1_100101_A"));
     BarItem *first = chapters()->item(0);
     BarItem *second = chapters()->item(1);
-    m_prompter->answers = {false};
+    m_module->prompter().answers = {false};
     second->OnClick(second);
-    QCOMPARE(m_prompter->questions, QStringList{QStringLiteral("切换章节清除当前的答题，是否继续？")});
+    QCOMPARE(m_module->prompter().questions, QStringList{QStringLiteral("切换章节清除当前的答题，是否继续？")});
     QCOMPARE(frame()->CurrentItem, first);
     QCOMPARE(chapters()->itemList()->currentItem(), first);
-    QVERIFY(pageHas(QStringLiteral("Div_Question_1_100101")));
+    QVERIFY(pageHas(view(), QStringLiteral("Div_Question_1_100101")));
 
-    m_prompter->answers = {true};
+    m_module->prompter().answers = {true};
     second->OnClick(second);
     QCOMPARE(frame()->CurrentItem, second);
-    QVERIFY(waitFor([this] { return pageHas(QStringLiteral("Div_Question_3_100301")); }));
+    QVERIFY(waitFor([this] { return pageHas(view(), QStringLiteral("Div_Question_3_100301")); }));
     QCOMPARE(js(view(), QStringLiteral("IsAnswered")).toInt(), 0);
 }
 
@@ -252,10 +223,10 @@ void SpecialPracticeTest::oneTypeChapter_hidesTypeBarUntilASeveralTypeChapter()
     const QString barVisible = QStringLiteral("getComputedStyle(document.getElementById('div_CatagoryType')).display != 'none'");
     QVERIFY(js(view(), barVisible).toBool());
     openChapter(1);
-    QVERIFY(pageHas(QStringLiteral("Div_Question_3_100301")));
+    QVERIFY(pageHas(view(), QStringLiteral("Div_Question_3_100301")));
     QVERIFY(!js(view(), barVisible).toBool());
     openChapter(0);
-    QVERIFY(pageHas(QStringLiteral("Div_Question_1_100101")));
+    QVERIFY(pageHas(view(), QStringLiteral("Div_Question_1_100101")));
     QVERIFY(js(view(), barVisible).toBool());
 }
 
@@ -273,7 +244,7 @@ void SpecialPracticeTest::review_listsWrongTypesAndFollowsTheHistory()
 {
     click(QStringLiteral("Question_Radio_1_100101_B")); // wrong
     click(QStringLiteral("Question_Radio_1_100102_A")); // wrong
-    QVERIFY(!markAndReadScore().isEmpty());
+    QVERIFY(!markAndReadScore(frame()).isEmpty());
 
     review()->captionButton()->click();
     QCOMPARE(review()->itemCount(), 1);
@@ -281,18 +252,18 @@ void SpecialPracticeTest::review_listsWrongTypesAndFollowsTheHistory()
     QCOMPARE(reviewItem->Caption(), QStringLiteral("单项选择"));
     QCOMPARE(reviewItem->Tag, 1);
     // The page still holds marked answers: the question box comes first.
-    m_prompter->answers = {true};
+    m_module->prompter().answers = {true};
     reviewItem->OnClick(reviewItem);
     QCOMPARE(frame()->CurrentItem, reviewItem);
-    QVERIFY(waitFor([this] { return pageHas(QStringLiteral("Div_Question_1_100102")); }));
-    QVERIFY(pageHas(QStringLiteral("Div_Question_1_100101")));
-    QVERIFY(!pageHas(QStringLiteral("Div_Question_1_100103"))); // never answered wrongly
+    QVERIFY(waitFor([this] { return pageHas(view(), QStringLiteral("Div_Question_1_100102")); }));
+    QVERIFY(pageHas(view(), QStringLiteral("Div_Question_1_100101")));
+    QVERIFY(!pageHas(view(), QStringLiteral("Div_Question_1_100103"))); // never answered wrongly
     QCOMPARE(js(view(), QStringLiteral("document.getElementById('Question_SubCategoryID_1').value")).toString(), QStringLiteral("-1"));
 
     // Answer both right in the review and mark: the type leaves the list at the next opening.
     click(QStringLiteral("Question_Radio_1_100101_A"));
     click(QStringLiteral("Question_Radio_1_100102_B"));
-    QVERIFY(markAndReadScore().contains(QStringLiteral("100.00%")));
+    QVERIFY(markAndReadScore(frame()).contains(QStringLiteral("100.00%")));
     QCOMPARE(history(100101), (History{1, 1, 1}));
     QCOMPARE(history(100102), (History{1, 1, 1}));
     QCOMPARE(review()->itemCount(), 1); // unchanged until reopened
@@ -311,23 +282,23 @@ void SpecialPracticeTest::review_passagesGetAChooser()
     for (int row : {2, 3}) {
         openChapter(row);
         const QString wrong = row == 2 ? QStringLiteral("Question_Radio_4_100401_B") : QStringLiteral("Question_Radio_4_100501_A");
-        QVERIFY(waitFor([this, wrong] { return pageHas(wrong); }));
+        QVERIFY(waitFor([this, wrong] { return pageHas(view(), wrong); }));
         click(wrong);
-        QVERIFY(!markAndReadScore().isEmpty());
-        m_prompter->answers = {true};
+        QVERIFY(!markAndReadScore(frame()).isEmpty());
+        m_module->prompter().answers = {true};
     }
     review()->captionButton()->click();
     QCOMPARE(review()->itemCount(), 1);
     BarItem *reading = review()->item(0);
-    m_prompter->answers = {true};
+    m_module->prompter().answers = {true};
     reading->OnClick(reading);
-    QVERIFY(waitFor([this] { return pageHas(QStringLiteral("ComBox_Select_4")); }));
+    QVERIFY(waitFor([this] { return pageHas(view(), QStringLiteral("ComBox_Select_4")); }));
     const QString buttons = js(view(), QStringLiteral("document.getElementById('div_CatagoryType_btns').innerHTML")).toString();
     QVERIFY2(buttons.contains(QStringLiteral("本章共有2篇短文，请选择")), qPrintable(buttons));
     QVERIFY(buttons.contains(QStringLiteral("第1篇")) && buttons.contains(QStringLiteral("第2篇")));
     // Passages show all their questions, numbered from 1 in each passage.
-    QVERIFY(pageHas(QStringLiteral("Div_Question_4_100402")));
-    QVERIFY(pageHas(QStringLiteral("div_Catagory_4_1004")) && pageHas(QStringLiteral("div_Catagory_4_1005")));
+    QVERIFY(pageHas(view(), QStringLiteral("Div_Question_4_100402")));
+    QVERIFY(pageHas(view(), QStringLiteral("div_Catagory_4_1004")) && pageHas(view(), QStringLiteral("div_Catagory_4_1005")));
     QCOMPARE(js(view(), QStringLiteral("document.getElementById('Question_HasChild_4').value")).toString(), QStringLiteral("1"));
     const QString essays = js(view(), QStringLiteral("document.getElementById('div_Essay').innerHTML")).toString();
     QVERIFY(essays.contains(QStringLiteral("Passage one")) && essays.contains(QStringLiteral("Passage two")));
@@ -338,7 +309,7 @@ void SpecialPracticeTest::review_passagesGetAChooser()
     // Marking in the review records each passage's questions under their own set.
     js(view(), QStringLiteral("SelectCombox(document.getElementById('ComBox_Select_4'))"));
     click(QStringLiteral("Question_Radio_4_100401_A"));
-    QVERIFY(!markAndReadScore().isEmpty());
+    QVERIFY(!markAndReadScore(frame()).isEmpty());
     QCOMPARE(history(100401), (History{1, 1, 1}));
 }
 
@@ -350,12 +321,12 @@ void SpecialPracticeTest::hostileResultLists_changeNoRow()
                    "MarkingExamination = function(){ MarkResult='x:1:1|';"
                    " RigthList='1001:100101) or (1=1|1001:100101,abc|1 or 1=1:100102|1001:100101|';"
                    " WrongList='1001:100102) or (1=1|1001:-1|1001:-1|1001:-1|'; return 1; }"));
-    QVERIFY(!markAndReadScore().isEmpty());
+    QVERIFY(!markAndReadScore(frame()).isEmpty());
     QCOMPARE(history(100101), (History{1, 0, 1})); // only the well-formed entry
     QCOMPARE(history(100102), (History{0, 0, 0}));
     QCOMPARE(history(100103), (History{0, 0, 0}));
     QCOMPARE(history(100201), (History{0, 0, 0}));
-    QVERIFY(TestSupport::readText(m_program->path(QStringLiteral("log/")
+    QVERIFY(TestSupport::readText(m_module->program().path(QStringLiteral("log/")
                                                   + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log")))
                 .contains(QStringLiteral("100101) or (1=1")));
 }
@@ -371,7 +342,7 @@ void SpecialPracticeTest::everyPage_writesTheRecordedSteps()
                  "select MedicalID, SubCategory, 0, 0, 1, 0, 2 from MedicalInfo where MedicalID in (100102,100201,100301,100401,100501)")),
              0);
     QString recorded;
-    const QString programDir = m_program->path();
+    const QString programDir = m_module->program().path();
     WBSetObserver([&](const QString &kind, const QString &target, const QVariant &value) {
         QString line = kind + QLatin1Char('\t') + target + QLatin1Char('\t') + value.toString();
         line.replace(programDir, QStringLiteral("<program>/"));
@@ -380,13 +351,13 @@ void SpecialPracticeTest::everyPage_writesTheRecordedSteps()
     });
     for (int row = chapters()->itemCount() - 1; row >= 0; --row) {
         recorded += QStringLiteral("# chapter %1\n").arg(chapters()->item(row)->Caption());
-        m_prompter->answers = {true};
+        m_module->prompter().answers = {true};
         openChapter(row);
     }
     review()->captionButton()->click();
     for (int row = 0; row < review()->itemCount(); ++row) {
         recorded += QStringLiteral("# review %1\n").arg(review()->item(row)->Caption());
-        m_prompter->answers = {true};
+        m_module->prompter().answers = {true};
         BarItem *item = review()->item(row);
         item->OnClick(item);
     }
@@ -414,7 +385,7 @@ void SpecialPracticeTest::clickOnShownPage_asksNothing_reopenedReviewStillReacha
     click(QStringLiteral("Question_Radio_1_100101_A"));
     BarItem *first = chapters()->item(0);
     first->OnClick(first);
-    QVERIFY(m_prompter->questions.isEmpty());
+    QVERIFY(m_module->prompter().questions.isEmpty());
     QVERIFY(js(view(), QStringLiteral("document.getElementById('Question_Radio_1_100101_A').checked")).toBool());
 
     // Wrong answers in two types, then review the second type.
@@ -422,12 +393,12 @@ void SpecialPracticeTest::clickOnShownPage_asksNothing_reopenedReviewStillReacha
     js(view(), QStringLiteral("ChangeCatagoryDiv('2')"));
     js(view(), QStringLiteral("(function(){var e=document.getElementById('Question_Text_2_100201'); e.value='liver';"
                               "OnTextChange(e); e.dispatchEvent(new Event('input',{bubbles:true}));})()"));
-    QVERIFY(!markAndReadScore().isEmpty());
+    QVERIFY(!markAndReadScore(frame()).isEmpty());
     review()->captionButton()->click();
     QCOMPARE(review()->itemCount(), 2);
-    m_prompter->answers = {true};
+    m_module->prompter().answers = {true};
     review()->item(1)->OnClick(review()->item(1));
-    QVERIFY(waitFor([this] { return pageHas(QStringLiteral("Div_Question_2_100201")); }));
+    QVERIFY(waitFor([this] { return pageHas(view(), QStringLiteral("Div_Question_2_100201")); }));
 
     // Answer in the review, reopen the group: the first type is current but not
     // shown. Its click asks (answers would be lost) and then shows it.
@@ -435,20 +406,20 @@ void SpecialPracticeTest::clickOnShownPage_asksNothing_reopenedReviewStillReacha
                               "OnTextChange(e); e.dispatchEvent(new Event('input',{bubbles:true}));})()"));
     chapters()->captionButton()->click();
     review()->captionButton()->click();
-    m_prompter->questions.clear();
-    m_prompter->answers = {true};
+    m_module->prompter().questions.clear();
+    m_module->prompter().answers = {true};
     BarItem *singleChoice = review()->item(0);
     singleChoice->OnClick(singleChoice);
-    QCOMPARE(m_prompter->questions, QStringList{QStringLiteral("切换章节清除当前的答题，是否继续？")});
-    QVERIFY(waitFor([this] { return pageHas(QStringLiteral("Div_Question_1_100102")); }));
-    QVERIFY(!pageHas(QStringLiteral("Div_Question_2_100201")));
+    QCOMPARE(m_module->prompter().questions, QStringList{QStringLiteral("切换章节清除当前的答题，是否继续？")});
+    QVERIFY(waitFor([this] { return pageHas(view(), QStringLiteral("Div_Question_1_100102")); }));
+    QVERIFY(!pageHas(view(), QStringLiteral("Div_Question_2_100201")));
     QCOMPARE(frame()->CurrentItem, singleChoice);
 }
 
 void SpecialPracticeTest::answerWithQuoteAndAmpersand_canBeMarkedRight()
 {
     openChapter(4);
-    QVERIFY(waitFor([this] { return pageHas(QStringLiteral("Question_Text_2_100601")); }));
+    QVERIFY(waitFor([this] { return pageHas(view(), QStringLiteral("Question_Text_2_100601")); }));
     QCOMPARE(js(view(), QStringLiteral("document.getElementById('Question_True_Ans_2_100601').value")).toString(),
              QStringLiteral("5 & \"6\" mg"));
     // The visible answer block shows the answer as stored, with no stray markup.
@@ -456,7 +427,7 @@ void SpecialPracticeTest::answerWithQuoteAndAmpersand_canBeMarkedRight()
     QVERIFY2(block.contains(QStringLiteral("5 & \"6\" mg")) && !block.contains(QStringLiteral("\"/>")), qPrintable(block));
     js(view(), QStringLiteral("(function(){var e=document.getElementById('Question_Text_2_100601'); e.value='5 & \"6\" mg';"
                               "OnTextChange(e); e.dispatchEvent(new Event('input',{bubbles:true}));})()"));
-    QVERIFY(markAndReadScore().contains(QStringLiteral("100.00%")));
+    QVERIFY(markAndReadScore(frame()).contains(QStringLiteral("100.00%")));
     QCOMPARE(history(100601), (History{1, 0, 1}));
 }
 
@@ -464,17 +435,17 @@ void SpecialPracticeTest::failedMarking_showsMessageAndWritesNoHistory()
 {
     // A first chapter marked for real leaves its lists in the page...
     click(QStringLiteral("Question_Radio_1_100101_A"));
-    QVERIFY(!markAndReadScore().isEmpty());
+    QVERIFY(!markAndReadScore(frame()).isEmpty());
     QCOMPARE(history(100101), (History{1, 0, 1}));
     // ...then another chapter whose marking fails inside the page.
-    m_prompter->answers = {true};
+    m_module->prompter().answers = {true};
     openChapter(1);
-    QVERIFY(waitFor([this] { return pageHas(QStringLiteral("Question_CheckBox_3_100301_A")); }));
+    QVERIFY(waitFor([this] { return pageHas(view(), QStringLiteral("Question_CheckBox_3_100301_A")); }));
     js(view(), QStringLiteral("Vellum.marking.mark = function(){ throw new Error('broken marking'); }"));
     click(QStringLiteral("Question_CheckBox_3_100301_A"));
-    m_prompter->messages.clear();
-    QVERIFY(markAndReadScore().isEmpty()); // no score table
-    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("批阅没有完成，本次答题结果未记录，请重新批阅。")});
+    m_module->prompter().messages.clear();
+    QVERIFY(markAndReadScore(frame()).isEmpty()); // no score table
+    QCOMPARE(m_module->prompter().texts(), QStringList{QStringLiteral("批阅没有完成，本次答题结果未记录，请重新批阅。")});
     QCOMPARE(history(100101), (History{1, 0, 1})); // the first chapter's lists were not applied again
     QCOMPARE(history(100301), (History{0, 0, 0}));
     QVERIFY(!frame()->Marked);
@@ -483,10 +454,10 @@ void SpecialPracticeTest::failedMarking_showsMessageAndWritesNoHistory()
 
 void SpecialPracticeTest::everyControl_readOutByWhatItShows_tabInReadingOrder()
 {
-    TfrmMain *main = m_session->mainWindow();
+    TfrmMain *main = m_module->mainWindow();
     QCOMPARE(GuiTest::misnamedControls(main), QStringList());
     click(QStringLiteral("Question_Radio_1_100101_A"));
-    QVERIFY(!markAndReadScore().isEmpty());
+    QVERIFY(!markAndReadScore(frame()).isEmpty());
     auto *mark = frame()->findChild<QPushButton *>(QStringLiteral("bbtnShowMark"));
     QCOMPARE(mark->text(), QStringLiteral("重新答题"));
     QCOMPARE(GuiTest::misnamedControls(main), QStringList());

@@ -10,7 +10,6 @@
 #include "modules/SetExamTimeFrm.h"
 #include "modules/StudyPlanFrm.h"
 #include "shell/MainFrm.h"
-#include "shell/ProgramSession.h"
 #include "shell/widgets/GroupBar.h"
 
 #include <QDateEdit>
@@ -22,6 +21,7 @@
 #include <QtTest>
 
 using GuiTest::js;
+using GuiTest::ModuleSession;
 using GuiTest::TestProgram;
 using GuiTest::waitFor;
 
@@ -91,7 +91,7 @@ private slots:
 private:
     void start(const QVariant &examDate);
     void waitForDetails(const QString &purpose);
-    TfrmStudyPlan *frame() const { return StudyPlanFrame(*m_session->mainWindow()); }
+    TfrmStudyPlan *frame() const { return StudyPlanFrame(*m_module->mainWindow()); }
     HtmlView *view() const { return frame()->view(); }
     BarGroup *plan() const { return frame()->groupBar()->groups().at(0); }
     BarItem *entry(int row) const { return static_cast<BarItem *>(plan()->itemList()->item(row)); }
@@ -99,27 +99,19 @@ private:
     template <typename W> W *child(const QString &name) const { return frame()->findChild<W *>(name); }
     static qint64 scalar(const QString &sql);
 
-    std::unique_ptr<TestProgram> m_program;
-    std::unique_ptr<ProgramSession> m_session;
-    std::unique_ptr<RecordingPrompter> m_prompter;
+    std::unique_ptr<ModuleSession> m_module;
     std::unique_ptr<Clock::FixedTime> m_clock;
 };
 
 void StudyPlanTest::start(const QVariant &examDate)
 {
-    m_program = std::make_unique<TestProgram>();
-    fillPlanBank(*m_program, examDate);
-    m_prompter = std::make_unique<RecordingPrompter>();
-    m_session = m_program->start();
+    m_module = std::make_unique<ModuleSession>([&examDate](TestProgram &program) { fillPlanBank(program, examDate); });
     QVERIFY(frame());
 }
 
 void StudyPlanTest::cleanup()
 {
-    WBSetObserver({});
-    m_session.reset();
-    m_prompter.reset();
-    m_program.reset();
+    m_module.reset();
     m_clock.reset();
 }
 
@@ -177,7 +169,7 @@ void StudyPlanTest::start_showsTheFilledPlan()
     QVERIFY(days->font().bold());
     QCOMPARE(child<QWidget>(QStringLiteral("panlRight"))->width(), 193);
     QVERIFY(child<QPushButton>(QStringLiteral("bbtnSetExamTime"))->isVisible());
-    QVERIFY2(m_prompter->messages.isEmpty(), qPrintable(m_prompter->texts().join(QLatin1Char('|'))));
+    QVERIFY2(m_module->prompter().messages.isEmpty(), qPrintable(m_module->prompter().texts().join(QLatin1Char('|'))));
 }
 
 void StudyPlanTest::daysLeft_followsTheStoredDate_data()
@@ -251,8 +243,7 @@ void StudyPlanTest::finishAndRedo_oneUpdateEach_markSurvivesARestart()
     QCOMPARE(entry(0)->Caption(), QStringLiteral("第1周 熟悉考试") + Done);
 
     // The mark lives in the bank: a new run lists the entry done.
-    m_session.reset();
-    m_session = m_program->start();
+    m_module->restart();
     QVERIFY(frame());
     waitForDetails(QStringLiteral("了解题型。\n第二行"));
     QCOMPARE(entry(0)->Caption(), QStringLiteral("第1周 熟悉考试") + Done);

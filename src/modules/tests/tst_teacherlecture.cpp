@@ -1,12 +1,9 @@
 #include "app/ModuleFrames.h"
-#include "core/GlobaUnit.h"
 #include "GuiTestSupport.h"
 #include "core/gui/HtmlBridge.h"
 #include "core/gui/HtmlView.h"
-#include "core/MainDm.h"
 #include "modules/TeacherLectureFrm.h"
 #include "shell/MainFrm.h"
-#include "shell/ProgramSession.h"
 #include "shell/widgets/GroupBar.h"
 
 #include <QCheckBox>
@@ -14,8 +11,13 @@
 #include <QPushButton>
 #include <QtTest>
 
+using GuiTest::clickElement;
 using GuiTest::js;
 using GuiTest::MessageWindowWatcher;
+using GuiTest::ModuleSession;
+using GuiTest::pageHas;
+using GuiTest::pageText;
+using GuiTest::practiceHistory;
 using GuiTest::TestProgram;
 using GuiTest::waitFor;
 
@@ -47,18 +49,6 @@ void fillLectureBank(TestProgram &program)
         program.exec(question, row);
 }
 
-QString history(qint64 medicalId)
-{
-    const auto rows = dmMain->OpenSQL(
-        QStringLiteral("select YD, CD, Ext2 from MedicalOPHistory where MedicalID=%1").arg(medicalId));
-    if (!rows || rows->eof())
-        return QStringLiteral("none");
-    return QStringLiteral("%1 %2 %3")
-        .arg(GetFieldInt(*rows, QStringLiteral("YD")))
-        .arg(GetFieldInt(*rows, QStringLiteral("CD")))
-        .arg(GetFieldInt(*rows, QStringLiteral("Ext2")));
-}
-
 } // namespace
 
 class TeacherLectureTest : public QObject
@@ -82,43 +72,26 @@ private slots:
 
 private:
     HtmlView *view() const { return frame()->view(); }
-    TfrmTeacher_Lecture *frame() const { return LectureFrame(*m_session->mainWindow()); }
+    TfrmTeacher_Lecture *frame() const { return LectureFrame(*m_module->mainWindow()); }
     BarGroup *lessons() const { return frame()->groupBar()->groups().at(0); }
-    QString text(const QString &expression) const { return js(view(), expression).toString(); }
-    bool pageHas(const QString &id) const { return js(view(), QStringLiteral("!!document.getElementById('%1')").arg(id)).toBool(); }
-    void click(const QString &id) const;
+    void click(const QString &id) const { QVERIFY2(clickElement(view(), id), qPrintable(id)); }
     // Opens the lesson, recording every write and call as "kind target value".
     QStringList openRecorded(int row);
 
-    std::unique_ptr<TestProgram> m_program;
-    std::unique_ptr<ProgramSession> m_session;
-    std::unique_ptr<RecordingPrompter> m_prompter;
+    std::unique_ptr<ModuleSession> m_module;
 };
 
 void TeacherLectureTest::init()
 {
-    m_program = std::make_unique<TestProgram>();
-    fillLectureBank(*m_program);
-    m_prompter = std::make_unique<RecordingPrompter>();
-    m_session = m_program->start();
+    m_module = std::make_unique<ModuleSession>(fillLectureBank);
     QVERIFY(frame());
     QVERIFY(waitFor([this] { return view()->readyState() == HtmlView::Complete; }));
-    QVERIFY(waitFor([this] { return pageHas(QStringLiteral("Div_Question_1_210101")); }));
+    QVERIFY(waitFor([this] { return pageHas(view(), QStringLiteral("Div_Question_1_210101")); }));
 }
 
 void TeacherLectureTest::cleanup()
 {
-    WBSetObserver({});
-    m_session.reset();
-    m_prompter.reset();
-    m_program.reset();
-}
-
-void TeacherLectureTest::click(const QString &id) const
-{
-    QVERIFY2(js(view(), QStringLiteral("(function(){var e=document.getElementById('%1'); if(!e) return false; e.click(); return true;})()").arg(id))
-                 .toBool(),
-             qPrintable(id));
+    m_module.reset();
 }
 
 QStringList TeacherLectureTest::openRecorded(int row)
@@ -127,7 +100,7 @@ QStringList TeacherLectureTest::openRecorded(int row)
     WBSetObserver([&seen](const QString &kind, const QString &target, const QVariant &value) {
         seen << kind + QLatin1Char(' ') + target + QLatin1Char(' ') + value.toString();
     });
-    m_prompter->answers = {true};
+    m_module->prompter().answers = {true};
     BarItem *item = lessons()->item(row);
     item->OnClick(item);
     WBSetObserver({});
@@ -156,19 +129,19 @@ void TeacherLectureTest::lesson_writesItsTextsThenItsExercisesInOrder()
     // The type bar is never hidden, and the lecture tabs are offered.
     QVERIFY(js(view(), QStringLiteral("getComputedStyle(document.getElementById('div_CatagoryType')).display != 'none'")).toBool());
     QVERIFY(js(view(), QStringLiteral("document.getElementById('Words').offsetParent !== null")).toBool());
-    QCOMPARE(text(QStringLiteral("document.body.dataset.tab")), QStringLiteral("Question"));
+    QCOMPARE(pageText(view(), QStringLiteral("document.body.dataset.tab")), QStringLiteral("Question"));
 }
 
 void TeacherLectureTest::lesson_numbersByOrderIndexAndRestartsPerSet()
 {
-    QCOMPARE(text(QStringLiteral("document.getElementById('Question_Numbers_1').value")), QStringLiteral("210102,210101"));
-    QVERIFY(text(QStringLiteral("document.getElementById('Question_1_210102').textContent")).startsWith(QStringLiteral("1.Which organ pumps")));
-    QVERIFY(text(QStringLiteral("document.getElementById('Question_1_210101').textContent")).startsWith(QStringLiteral("2.")));
-    QVERIFY(text(QStringLiteral("document.getElementById('Question_2_210201').textContent")).startsWith(QStringLiteral("1.")));
-    QCOMPARE(text(QStringLiteral("document.getElementById('Question_SubCategoryID_2').value")), QStringLiteral("2102"));
+    QCOMPARE(pageText(view(), QStringLiteral("document.getElementById('Question_Numbers_1').value")), QStringLiteral("210102,210101"));
+    QVERIFY(pageText(view(), QStringLiteral("document.getElementById('Question_1_210102').textContent")).startsWith(QStringLiteral("1.Which organ pumps")));
+    QVERIFY(pageText(view(), QStringLiteral("document.getElementById('Question_1_210101').textContent")).startsWith(QStringLiteral("2.")));
+    QVERIFY(pageText(view(), QStringLiteral("document.getElementById('Question_2_210201').textContent")).startsWith(QStringLiteral("1.")));
+    QCOMPARE(pageText(view(), QStringLiteral("document.getElementById('Question_SubCategoryID_2').value")), QStringLiteral("2102"));
     // Opening the lesson recorded its sets.
-    QCOMPARE(history(210101), QStringLiteral("0 0 0"));
-    QCOMPARE(history(210201), QStringLiteral("0 0 0"));
+    QCOMPARE(practiceHistory(210101), QStringLiteral("0 0 0"));
+    QCOMPARE(practiceHistory(210201), QStringLiteral("0 0 0"));
 }
 
 void TeacherLectureTest::lessonWithoutTexts_leavesThePageAsItWas()
@@ -178,10 +151,10 @@ void TeacherLectureTest::lessonWithoutTexts_leavesThePageAsItWas()
     QCOMPARE(frame()->findChild<QLabel *>(QStringLiteral("panlTopTitle"))->text(), QStringLiteral("第二课"));
     for (const QString &line : seen)
         QVERIFY2(!line.startsWith(QLatin1String("InnerHtml")) && !line.startsWith(QLatin1String("InnerText")), qPrintable(line));
-    QVERIFY(text(QStringLiteral("document.getElementById('div_Essay').textContent")).startsWith(QStringLiteral("The heart")));
-    QVERIFY(pageHas(QStringLiteral("Div_Question_1_210101")));
-    QVERIFY(!pageHas(QStringLiteral("Div_Question_1_220101")));
-    QCOMPARE(history(220101), QStringLiteral("none")); // its exercises were never read
+    QVERIFY(pageText(view(), QStringLiteral("document.getElementById('div_Essay').textContent")).startsWith(QStringLiteral("The heart")));
+    QVERIFY(pageHas(view(), QStringLiteral("Div_Question_1_210101")));
+    QVERIFY(!pageHas(view(), QStringLiteral("Div_Question_1_220101")));
+    QCOMPARE(practiceHistory(220101), QStringLiteral("none")); // its exercises were never read
 }
 
 void TeacherLectureTest::emptyTexts_stillWriteTheirLineBreak()
@@ -198,8 +171,8 @@ void TeacherLectureTest::emptyTexts_stillWriteTheirLineBreak()
     QCOMPARE(seen.at(7), QStringLiteral("InnerHtml div_CatagoryType_btns "));
     QCOMPARE(seen.at(14), QStringLiteral("Script ChangeCatagoryDiv(\"\") "));
     for (const QString &id : {QStringLiteral("div_Words"), QStringLiteral("div_Notes"), QStringLiteral("div_Trans")})
-        QCOMPARE(text(QStringLiteral("document.getElementById('%1').innerHTML").arg(id)), QStringLiteral("<br>"));
-    QCOMPARE(text(QStringLiteral("document.getElementById('div_Essay').textContent")), QStringLiteral("Lesson three."));
+        QCOMPARE(pageText(view(), QStringLiteral("document.getElementById('%1').innerHTML").arg(id)), QStringLiteral("<br>"));
+    QCOMPARE(pageText(view(), QStringLiteral("document.getElementById('div_Essay').textContent")), QStringLiteral("Lesson three."));
 }
 
 void TeacherLectureTest::answeringAndMarking_recordsHistory()
@@ -219,14 +192,14 @@ void TeacherLectureTest::answeringAndMarking_recordsHistory()
     QVERIFY(!watcher.seen.isEmpty());
     const QString score = watcher.seen.last().html;
     QVERIFY2(score.contains(QStringLiteral("<td>单项选择</td>    <td>2</td>    <td>1</td>")), qPrintable(score));
-    QCOMPARE(history(210102), QStringLiteral("1 0 1"));
-    QCOMPARE(history(210101), QStringLiteral("0 1 2"));
-    QCOMPARE(history(210201), QStringLiteral("0 0 0"));
+    QCOMPARE(practiceHistory(210102), QStringLiteral("1 0 1"));
+    QCOMPARE(practiceHistory(210101), QStringLiteral("0 1 2"));
+    QCOMPARE(practiceHistory(210201), QStringLiteral("0 0 0"));
 
     // The font size keeps working on the lecture page.
-    const QString before = text(QStringLiteral("getComputedStyle(document.getElementById('Question_1_210102')).fontSize"));
+    const QString before = pageText(view(), QStringLiteral("getComputedStyle(document.getElementById('Question_1_210102')).fontSize"));
     frame()->findChild<QPushButton *>(QStringLiteral("bbtnFontsizeBig"))->click();
-    QVERIFY(waitFor([&] { return text(QStringLiteral("getComputedStyle(document.getElementById('Question_1_210102')).fontSize")) != before; }, 5000));
+    QVERIFY(waitFor([&] { return pageText(view(), QStringLiteral("getComputedStyle(document.getElementById('Question_1_210102')).fontSize")) != before; }, 5000));
 }
 
 void TeacherLectureTest::switchingWithAnswers_asksFirst()
@@ -234,41 +207,41 @@ void TeacherLectureTest::switchingWithAnswers_asksFirst()
     click(QStringLiteral("Question_Radio_1_210102_A"));
     BarItem *first = lessons()->item(0);
     BarItem *third = lessons()->item(2);
-    m_prompter->answers = {false};
+    m_module->prompter().answers = {false};
     third->OnClick(third);
-    QCOMPARE(m_prompter->questions, QStringList{QStringLiteral("切换章节清除当前的答题，是否继续？")});
+    QCOMPARE(m_module->prompter().questions, QStringList{QStringLiteral("切换章节清除当前的答题，是否继续？")});
     QCOMPARE(frame()->CurrentItem, first);
     QCOMPARE(lessons()->itemList()->currentItem(), first);
     QVERIFY(js(view(), QStringLiteral("document.getElementById('Question_Radio_1_210102_A').checked")).toBool());
 
-    m_prompter->answers = {true};
+    m_module->prompter().answers = {true};
     third->OnClick(third);
     QCOMPARE(frame()->CurrentItem, third);
-    QVERIFY(waitFor([this] { return !pageHas(QStringLiteral("Div_Question_1_210102")); }));
+    QVERIFY(waitFor([this] { return !pageHas(view(), QStringLiteral("Div_Question_1_210102")); }));
     QCOMPARE(js(view(), QStringLiteral("IsAnswered")).toInt(), 0);
 }
 
 void TeacherLectureTest::lectureTabs_takeTheKeyboard()
 {
     // The tabs are buttons named by their captions; each shows its text area.
-    const QString tabs = text(QStringLiteral(
+    const QString tabs = pageText(view(), QStringLiteral(
         "Array.from(document.querySelectorAll('#tabbar .tab')).filter(function(t){return t.offsetParent!==null;})"
         ".map(function(t){return t.id+':'+t.innerText.trim();}).join()"));
     QCOMPARE(tabs, QStringLiteral("Essay:课文,Words:词汇,Notes:注释,Trans:译文,Question:练习"));
     js(view(), QStringLiteral("document.getElementById('Words').focus()"));
-    QCOMPARE(text(QStringLiteral("document.activeElement.id")), QStringLiteral("Words"));
+    QCOMPARE(pageText(view(), QStringLiteral("document.activeElement.id")), QStringLiteral("Words"));
     view()->setFocus();
     QWidget *target = view()->focusProxy() ? view()->focusProxy() : view();
     QTest::keyClick(target, Qt::Key_Return);
-    QVERIFY(waitFor([this] { return text(QStringLiteral("document.body.dataset.tab")) == QLatin1String("Words"); }, 5000));
+    QVERIFY(waitFor([this] { return pageText(view(), QStringLiteral("document.body.dataset.tab")) == QLatin1String("Words"); }, 5000));
     QVERIFY(js(view(), QStringLiteral("document.getElementById('div_Words').offsetParent !== null")).toBool());
     // The text area shown is a panel of its own that takes the keyboard, named by its tab.
-    QCOMPARE(text(QStringLiteral("document.getElementById('pane_words').tabIndex")), QStringLiteral("0"));
-    QCOMPARE(text(QStringLiteral("document.getElementById('pane_words').getAttribute('aria-labelledby')")), QStringLiteral("Words"));
+    QCOMPARE(pageText(view(), QStringLiteral("document.getElementById('pane_words').tabIndex")), QStringLiteral("0"));
+    QCOMPARE(pageText(view(), QStringLiteral("document.getElementById('pane_words').getAttribute('aria-labelledby')")), QStringLiteral("Words"));
     // From the last tab the next stop is the text shown (the type bar belongs to the exercises).
     js(view(), QStringLiteral("document.getElementById('Question').focus()"));
     QTest::keyClick(target, Qt::Key_Tab);
-    QVERIFY(waitFor([this] { return text(QStringLiteral("document.activeElement.id")) == QLatin1String("pane_words"); }, 5000));
+    QVERIFY(waitFor([this] { return pageText(view(), QStringLiteral("document.activeElement.id")) == QLatin1String("pane_words"); }, 5000));
 }
 
 QTEST_MAIN(TeacherLectureTest)

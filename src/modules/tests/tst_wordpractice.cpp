@@ -10,7 +10,6 @@
 #include "modules/WordPracticeFrm.h"
 #include "modules/widgets/LetterLabel.h"
 #include "shell/MainFrm.h"
-#include "shell/ProgramSession.h"
 #include "shell/widgets/GroupBar.h"
 
 #include <QCheckBox>
@@ -20,8 +19,11 @@
 #include <QPushButton>
 #include <QtTest>
 
+using GuiTest::elementValue;
 using GuiTest::js;
-using GuiTest::MessageWindowWatcher;
+using GuiTest::markAndReadScore;
+using GuiTest::ModuleSession;
+using GuiTest::pageHas;
 using GuiTest::TestProgram;
 using GuiTest::waitFor;
 
@@ -103,7 +105,7 @@ private slots:
     void tooFewWords_optionsWithoutAWordSayNone();
 
 private:
-    TfrmWordPractice *frame() const { return WordPracticeFrame(*m_session->mainWindow()); }
+    TfrmWordPractice *frame() const { return WordPracticeFrame(*m_module->mainWindow()); }
     HtmlView *view() const { return frame()->view(); }
     LetterLabel *letter(const QString &l) const { return frame()->letterLabel(l); }
     QComboBox *chooser() const { return frame()->findChild<QComboBox *>(QStringLiteral("cbbWordGroupList")); }
@@ -116,11 +118,6 @@ private:
     {
         return js(view(), QStringLiteral("document.querySelectorAll('%1').length").arg(selector)).toInt();
     }
-    bool pageHas(const QString &id) const { return js(view(), QStringLiteral("!!document.getElementById('%1')").arg(id)).toBool(); }
-    QString value(const QString &id) const
-    {
-        return js(view(), QStringLiteral("document.getElementById('%1').value").arg(id)).toString();
-    }
     bool displayed(const QString &id) const
     {
         return js(view(), QStringLiteral("(function(){var e=document.getElementById('%1'); return !!e && getComputedStyle(e).display!='none';})()")
@@ -131,33 +128,23 @@ private:
     void choosePage(int page) const { chooser()->setCurrentIndex(page - 1); }
     // The WordIDs of the page's table, in order.
     QStringList tableIds(int page) const;
-    QString markAndReadScore();
 
-    std::unique_ptr<TestProgram> m_program;
-    std::unique_ptr<ProgramSession> m_session;
-    std::unique_ptr<RecordingPrompter> m_prompter;
+    std::unique_ptr<ModuleSession> m_module;
 };
 
 void WordPracticeTest::init()
 {
-    m_program = std::make_unique<TestProgram>();
-    if (QByteArray(QTest::currentTestFunction()) == "tooFewWords_optionsWithoutAWordSayNone")
-        fillTinyBank(*m_program);
-    else
-        fillWordBank(*m_program);
-    m_prompter = std::make_unique<RecordingPrompter>();
-    m_session = m_program->start();
+    const bool tiny = QByteArray(QTest::currentTestFunction()) == "tooFewWords_optionsWithoutAWordSayNone";
+    m_module = std::make_unique<ModuleSession>(tiny ? fillTinyBank : fillWordBank);
     QVERIFY(frame());
     QVERIFY(waitFor([this] { return view()->readyState() == HtmlView::Complete; }));
-    QVERIFY2(waitFor([this] { return pageHas(QStringLiteral("Word_Table_Group_1")); }), qPrintable(m_prompter->texts().join(QLatin1Char('\n'))));
+    QVERIFY2(waitFor([this] { return pageHas(view(), QStringLiteral("Word_Table_Group_1")); }), qPrintable(m_module->prompter().texts().join(QLatin1Char('\n'))));
 }
 
 void WordPracticeTest::cleanup()
 {
-    QCOMPARE(m_prompter->texts(), QStringList());
-    m_session.reset();
-    m_prompter.reset();
-    m_program.reset();
+    QCOMPARE(m_module->prompter().texts(), QStringList());
+    m_module.reset();
 }
 
 QStringList WordPracticeTest::tableIds(int page) const
@@ -166,15 +153,6 @@ QStringList WordPracticeTest::tableIds(int page) const
                           .arg(page))
         .toString()
         .split(QLatin1Char(','), Qt::SkipEmptyParts);
-}
-
-QString WordPracticeTest::markAndReadScore()
-{
-    MessageWindowWatcher watcher;
-    frame()->findChild<QPushButton *>(QStringLiteral("bbtnShowMark"))->click();
-    if (watcher.seen.isEmpty())
-        return QString();
-    return watcher.seen.last().caption + QLatin1Char('\n') + watcher.seen.last().html;
 }
 
 void WordPracticeTest::firstShow_opensTheFirstGroupOnLetterA()
@@ -217,8 +195,8 @@ void WordPracticeTest::fortyNineWords_giveThreePagesOfSixRows()
         QCOMPARE(tableIds(page).size(), expected[page - 1]);
         QCOMPARE(tableIds(page).first(), QString::number(1 + (page - 1) * 24));
         QCOMPARE(count(QStringLiteral("input[id^=\"Question_Button_%1_\"]").arg(page)), expected[page - 1]);
-        QCOMPARE(value(QStringLiteral("Question_Numbers_%1").arg(page)), tableIds(page).join(QLatin1Char(',')));
-        QCOMPARE(value(QStringLiteral("Select_QuestionNo_%1").arg(page)), tableIds(page).first());
+        QCOMPARE(elementValue(view(), QStringLiteral("Question_Numbers_%1").arg(page)), tableIds(page).join(QLatin1Char(',')));
+        QCOMPARE(elementValue(view(), QStringLiteral("Select_QuestionNo_%1").arg(page)), tableIds(page).first());
     }
     QCOMPARE(count(QStringLiteral("#Word_Table_Group_3 td.wordtd:empty")), 23);
     QCOMPARE(tableIds(3), QStringList{QStringLiteral("49")});
@@ -260,7 +238,7 @@ void WordPracticeTest::sameLetter_changesNothing_otherLetter_rebuilds()
     QCOMPARE(chooser()->currentIndex(), 0);
     QCOMPARE(valueLabel("lblCurrGroup"), QStringLiteral("1"));
     QCOMPARE(tableIds(1).first(), QStringLiteral("50"));
-    QVERIFY(!pageHas(QStringLiteral("Word_Table_Group_3")));
+    QVERIFY(!pageHas(view(), QStringLiteral("Word_Table_Group_3")));
 }
 
 void WordPracticeTest::letterWithoutWords_saysSo()
@@ -345,7 +323,7 @@ void WordPracticeTest::keyboard_choosesLettersAndPages()
     chooser()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(chooser(), Qt::Key_Down);
     QCOMPARE(frame()->CurrentGroupNo, 2);
-    QVERIFY(waitFor([this] { return pageHas(QStringLiteral("Word_Table_Group_2")); }));
+    QVERIFY(waitFor([this] { return pageHas(view(), QStringLiteral("Word_Table_Group_2")); }));
     QCOMPARE(tableIds(2).first(), QStringLiteral("74"));
 }
 
@@ -371,7 +349,7 @@ void WordPracticeTest::quiz_offersFourDifferentWordsOfTheWidenedRange()
             }
             QCOMPARE(ids.size(), 4);
             QVERIFY(ids.contains(id.toInt()));
-            const QString right = value(QStringLiteral("Question_True_Ans_1_%1").arg(id));
+            const QString right = elementValue(view(), QStringLiteral("Question_True_Ans_1_%1").arg(id));
             QCOMPARE(texts.at(QStringLiteral("ABCD").indexOf(right)).mid(4), id);
             ++rightAt[QStringLiteral("ABCD").indexOf(right)];
             offered += ids;
@@ -426,13 +404,13 @@ void WordPracticeTest::marking_showsTheScoreAndLeavesTheHistoryAlone()
 {
     const QString before = historyRows();
     QVERIFY(before.contains(QStringLiteral("99,7,2,0,1,0,2")));
-    const QString right98 = value(QStringLiteral("Question_True_Ans_1_98"));
-    const QString right99 = value(QStringLiteral("Question_True_Ans_1_99"));
+    const QString right98 = elementValue(view(), QStringLiteral("Question_True_Ans_1_98"));
+    const QString right99 = elementValue(view(), QStringLiteral("Question_True_Ans_1_99"));
     const QString wrong99 = QStringLiteral("ABCD").at((QStringLiteral("ABCD").indexOf(right99) + 1) % 4);
     js(view(), QStringLiteral("document.getElementById('Question_Radio_1_98_%1').click()").arg(right98));
     js(view(), QStringLiteral("document.getElementById('Question_Radio_1_99_%1').click()").arg(wrong99));
 
-    const QString score = markAndReadScore();
+    const QString score = markAndReadScore(frame());
     QVERIFY2(score.startsWith(QStringLiteral("批阅试卷结果\n")), qPrintable(score));
     QVERIFY2(score.contains(QStringLiteral("<td>词汇选项</td>    <td>3</td>    <td>1</td>")), qPrintable(score));
     QVERIFY(score.contains(QStringLiteral("33.33%")));
@@ -456,10 +434,10 @@ void WordPracticeTest::tooFewWords_optionsWithoutAWordSayNone()
                                   .toString();
         QCOMPARE(texts, QStringLiteral("释义1|释义2|（无）|（无）"));
     }
-    const QString right = value(QStringLiteral("Question_True_Ans_1_1"));
+    const QString right = elementValue(view(), QStringLiteral("Question_True_Ans_1_1"));
     QVERIFY(html(QStringLiteral("Div_Question_1_1")).contains(right + QStringLiteral(".释义1")));
     js(view(), QStringLiteral("document.getElementById('Question_Radio_1_1_%1').click()").arg(right));
-    QVERIFY(markAndReadScore().contains(QStringLiteral("<td>词汇选项</td>    <td>2</td>    <td>1</td>")));
+    QVERIFY(markAndReadScore(frame()).contains(QStringLiteral("<td>词汇选项</td>    <td>2</td>    <td>1</td>")));
 }
 
 QTEST_MAIN(WordPracticeTest)

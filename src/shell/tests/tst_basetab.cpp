@@ -1,7 +1,6 @@
 #include "core/gui/HtmlView.h"
 #include "shell/BaseTabFrm.h"
 #include "shell/MainFrm.h"
-#include "shell/ProgramSession.h"
 #include "ShellBank.h"
 #include "shell/widgets/GroupBar.h"
 
@@ -13,7 +12,7 @@
 #include <QtTest>
 
 using GuiTest::MessageWindowWatcher;
-using GuiTest::TestProgram;
+using GuiTest::ModuleSession;
 
 class BaseTabTest : public QObject
 {
@@ -43,15 +42,12 @@ private:
     TfrmBaseTab *studyPlan() const { return m_base; }
     TfrmBaseTab *m_base = nullptr; // a window of its own, deleted before the session ends
 
-    std::unique_ptr<TestProgram> m_program;
-    std::unique_ptr<ProgramSession> m_session;
+    std::unique_ptr<ModuleSession> m_module;
 };
 
 void BaseTabTest::initTestCase()
 {
-    m_program = std::make_unique<TestProgram>();
-    fillShellBank(*m_program);
-    m_session = m_program->start();
+    m_module = std::make_unique<ModuleSession>(fillShellBank);
     m_base = new TfrmBaseTab;
     m_base->ModuleCategoryID = 1;
     m_base->resize(1000, 700);
@@ -64,7 +60,7 @@ void BaseTabTest::cleanupTestCase()
 {
     delete m_base;
     m_base = nullptr;
-    m_session.reset();
+    m_module.reset();
 }
 
 void BaseTabTest::sideBar_groupsAndItemsFromTheTree()
@@ -114,7 +110,7 @@ void BaseTabTest::sideBar_pictureIndicesCountOnlyPictureGroups()
 
 void BaseTabTest::sideBar_pressingAPictureGroupMovesThePressedLook()
 {
-    TfrmMain *main = m_session->mainWindow();
+    TfrmMain *main = m_module->mainWindow();
     main->menuButton(2)->click();
     TfrmBaseTab *chapters = main->frameForKey(QStringLiteral("3"));
     QVERIFY(chapters);
@@ -149,7 +145,7 @@ void BaseTabTest::itemClick_showsTheItemOnce()
 
 void BaseTabTest::emptyModule_hasNoCurrentItem()
 {
-    TfrmMain *main = m_session->mainWindow();
+    TfrmMain *main = m_module->mainWindow();
     main->menuButton(3)->click(); // the exam module has no groups in this bank
     TfrmBaseTab *exam = main->frameForKey(QStringLiteral("4"));
     QVERIFY(exam);
