@@ -286,11 +286,6 @@ void TfrmWordPractice::ShowGroupPage()
     try {
         words = Bank::LetterWordPage(*dmMain, CurrentGroup->Hint, CurrentLetter, qint64(g - 1) * Markup::WordsPerPage,
                                      Markup::WordsPerPage);
-        // Which ids of the candidate range belong to a word, read once for the page.
-        const auto range = Markup::OptionDraw::CandidateRange(LetterMinWordID, LetterMaxWordID, MinWordID, MaxWordID);
-        const auto known = Bank::WordIdsBetween(*dmMain, range.first, range.last);
-        m_candidatesKnown = known.has_value();
-        m_candidateWords = known.value_or(QSet<qint64>{});
     } catch (const VellumError &error) {
         MsgBox(error.message());
         return;
@@ -298,6 +293,8 @@ void TfrmWordPractice::ShowGroupPage()
     if (!words)
         return;
 
+    m_drawnWordIds.clear();
+    m_wordIdsUnreadable = false;
     QStringList quizzes;
     quizzes.reserve(words->size());
     int number = 1;
@@ -325,10 +322,23 @@ QString TfrmWordPractice::BuildWordQuiz(const Bank::Word &word, int number)
 
 Markup::OptionDraw::Options TfrmWordPractice::ChooseOptionIDs(qint64 lo, qint64 right, qint64 hi)
 {
-    std::function<bool(qint64)> hasWord;
-    if (m_candidatesKnown)
-        hasWord = [this](qint64 id) { return m_candidateWords.contains(id); };
-    return m_draw.ChooseOptionIDs(lo, right, hi, MinWordID, MaxWordID, hasWord);
+    return m_draw.ChooseOptionIDs(lo, right, hi, MinWordID, MaxWordID, [this](qint64 id) { return IsWordId(id); });
+}
+
+bool TfrmWordPractice::IsWordId(qint64 id)
+{
+    if (m_wordIdsUnreadable)
+        return true;
+    const auto known = m_drawnWordIds.constFind(id);
+    if (known != m_drawnWordIds.cend())
+        return *known;
+    const std::optional<bool> exists = Bank::WordIdExists(*dmMain, id);
+    if (!exists) {
+        m_wordIdsUnreadable = true;
+        return true;
+    }
+    m_drawnWordIds.insert(id, *exists);
+    return *exists;
 }
 
 // ---- the letter strip -------------------------------------------------------------

@@ -5,7 +5,7 @@
 #include "shell/markup/OptionDraw.h"
 
 #include <QList>
-#include <QSet>
+#include <QHash>
 
 class LetterLabel;
 class QComboBox;
@@ -41,6 +41,7 @@ public:
     QString BuildWordQuiz(const Bank::Word &word, int number);
     // The options of the question on word `right` of a letter spanning lo..hi.
     Markup::OptionDraw::Options ChooseOptionIDs(qint64 lo, qint64 right, qint64 hi);
+    bool IsWordId(qint64 id);
 
     void lblChrAClick(LetterLabel *label);
     void lblChrAMouseEnter(LetterLabel *label);
@@ -71,9 +72,11 @@ private:
     QList<LetterLabel *> m_letters;
 
     Markup::OptionDraw m_draw;
-    // The ids of the current page's candidate range that belong to a word.
-    QSet<qint64> m_candidateWords;
-    bool m_candidatesKnown = false;
+    // Whether the ids drawn for the current page's options belong to a word,
+    // asked of the bank as the draw needs them: a letter's ids may span the
+    // whole word table. Unreadable: every id counts as a word.
+    QHash<qint64, bool> m_drawnWordIds;
+    bool m_wordIdsUnreadable = false;
     // True while the page list or a page is being rebuilt: the bridge's waits
     // let clicks through, which must not start a second rebuild.
     bool m_rebuilding = false;

@@ -14,7 +14,7 @@ const QString LetterCountQuery = QStringLiteral(
     "select min(wordid) as minwordid,max(wordid) as maxwordid, count(*) as TotalWords from words where categoryid=? and "
     "word like ? ");
 const QString LetterPageQuery = QStringLiteral("Select * from Words Where categoryid=? and Word Like ? Limit ? , ? ");
-const QString IdsBetweenQuery = QStringLiteral("select wordid from words where wordid between ? and ?");
+const QString IdExistsQuery = QStringLiteral("select wordid from words where wordid=?");
 const QString MeaningsQuery = QStringLiteral(
     "select *from (select explain As A from words where wordid=? ) As A, (select explain As B from words where wordid=? ) "
     "As B, (select explain As C from words where wordid=? ) As C, (select explain As D from words where wordid=? )");
@@ -87,16 +87,12 @@ std::optional<QList<Word>> LetterWordPage(TdmMain &dm, const QString &categoryId
     return words;
 }
 
-std::optional<QSet<qint64>> WordIdsBetween(TdmMain &dm, qint64 first, qint64 last)
+std::optional<bool> WordIdExists(TdmMain &dm, qint64 id)
 {
-    const auto rows = dm.OpenSQL(IdsBetweenQuery, {first, last});
+    const auto rows = dm.OpenSQL(IdExistsQuery, {id});
     if (!rows)
         return std::nullopt;
-    QSet<qint64> ids;
-    ids.reserve(rows->rowCount());
-    for (; !rows->eof(); rows->next())
-        ids.insert(GetFieldInt(*rows, QStringLiteral("wordid")));
-    return ids;
+    return !rows->eof();
 }
 
 std::optional<std::array<QString, 4>> WordMeanings(TdmMain &dm, const std::array<qint64, 4> &ids)

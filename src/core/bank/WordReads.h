@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -63,8 +62,8 @@ std::optional<LetterWords> LetterWordCount(TdmMain &dm, const QString &categoryI
 std::optional<QList<Word>> LetterWordPage(TdmMain &dm, const QString &categoryId, const QString &letter, qint64 offset,
                                           qint64 count);
 
-// The WordIDs between first and last (both included) that belong to a word.
-std::optional<QSet<qint64>> WordIdsBetween(TdmMain &dm, qint64 first, qint64 last);
+// Whether a word has this WordID.
+std::optional<bool> WordIdExists(TdmMain &dm, qint64 id);
 
 // The meanings (Explain) of four words, in the order given. An id of 0, or one
 // without a word, gives an empty meaning.
