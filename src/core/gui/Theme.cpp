@@ -70,6 +70,13 @@ const QString Sheet = QStringLiteral(R"QSS(
 #pnelLeftButtom { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @sideFootTop, stop:1 @sideFootBottom);
   border-top: 1px solid @rule; }
 #lablLookupTitle { color: @ink; font-weight: bold; }
+/* Buttons the sheet draws whole: under a sheet the style's own focus mark does not
+   show, so the keyboard focus shows as a frame of the focus colour. */
+#pnelLeftButtom QPushButton, #pnelLeftButtom QToolButton { border: 1px solid @closeBorder; border-radius: 3px; padding: 2px 8px;
+  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @white, stop:1 @closeBottom); }
+#pnelLeftButtom QPushButton:hover, #pnelLeftButtom QToolButton:hover { border-color: @closeHotBorder; background: @closeHot; }
+#pnelLeftButtom QPushButton:pressed, #pnelLeftButtom QToolButton:pressed { background: @closePressed; }
+#pnelLeftButtom QPushButton:focus, #pnelLeftButtom QToolButton:focus { border: 2px solid @focus; padding: 1px 7px; }
 /* The title bar without its picture. */
 #pnelRigthTop[noTitlePicture="true"] { background: @titleBar; }
 #panlTopTitle { color: @titleInk; font-weight: bold; font-size: 14px; background: transparent; }
@@ -84,6 +91,9 @@ const QString Sheet = QStringLiteral(R"QSS(
 #panlGroupShow { background: @palePanel; border-top: 1px solid @rule; }
 #panlGroupShow QLabel { color: @ink; }
 #lblCurrGroup, #lblTotalGroup, #lblTotalWords { font-weight: bold; }
+#panlGroupShow QComboBox { border: 1px solid @closeBorder; border-radius: 3px; padding: 2px 18px 2px 6px;
+  background: @white; color: @ink; }
+#panlGroupShow QComboBox:focus { border: 2px solid @focus; padding: 1px 17px 1px 5px; }
 
 #imgExam { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @examTop, stop:0.55 @examMiddle, stop:1 @examBottom); }
 #img1 { color: @examMiddle; background: @gold; border-radius: 28px; font-size: 26px; font-weight: bold; }
@@ -101,6 +111,7 @@ const QString Sheet = QStringLiteral(R"QSS(
   background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @white, stop:1 @closeBottom); }
 #frmShowMessage QPushButton#bbtnFinish:hover { border-color: @closeHotBorder; background: @closeHot; }
 #frmShowMessage QPushButton#bbtnFinish:pressed { background: @closePressed; }
+#frmShowMessage QPushButton#bbtnFinish:focus { border: 2px solid @focus; padding: 2px 13px; }
 
 #frmUpgrade QProgressBar#progProgress { border: 1px solid @progressBorder; border-radius: 3px; background: @palePanel; }
 #frmUpgrade QProgressBar#progProgress::chunk {

@@ -46,6 +46,48 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(GuiTest::misnamedControls(main), QStringList());
     }
+
+    // Every control the keyboard reaches looks different while it has the focus.
+    void everyModule_focusShowsOnEachControl_data() { everyModule_readOutByWhatItShows_data(); }
+
+    void everyModule_focusShowsOnEachControl()
+    {
+        QFETCH(int, button);
+        TestSupport::ProgramFolder folder;
+        QVERIFY(TestSupport::copyDemoProgram(folder));
+        SetProgramDir(folder.path());
+        RecordingPrompter prompter;
+        ProgramSession session(ModuleFrames());
+        TfrmMain *main = session.mainWindow();
+        main->resize(1280, 800);
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        main->menuButton(button)->click();
+        TfrmBaseTab *frame = nullptr;
+        for (TfrmBaseTab *shown : main->findChildren<TfrmBaseTab *>())
+            if (shown->isVisible())
+                frame = shown;
+        QVERIFY(frame);
+        QVERIFY(GuiTest::waitFor([frame] { return frame->view()->readyState() == HtmlView::Complete; }));
+
+        QStringList unmarked;
+        for (QWidget *control : frame->findChildren<QWidget *>()) {
+            if (!control->isVisible() || !control->isEnabled() || !(control->focusPolicy() & Qt::TabFocus)
+                || control->objectName().isEmpty() || qobject_cast<HtmlView *>(control) || control->inherits("QWebEngineView")
+                || (control->parentWidget() && control->parentWidget()->inherits("QWebEngineView")))
+                continue;
+            frame->view()->setFocus(Qt::OtherFocusReason);
+            QTest::qWait(20);
+            const QImage without = control->grab().toImage();
+            control->setFocus(Qt::TabFocusReason);
+            QTest::qWait(20);
+            const QImage with = control->grab().toImage();
+            if (!control->hasFocus() || with == without)
+                unmarked << control->objectName();
+        }
+        QVERIFY2(unmarked.isEmpty(), qPrintable(unmarked.join(QLatin1Char(' '))));
+    }
 };
 
 QTEST_MAIN(AccessibilityTest)
