@@ -4,9 +4,32 @@
 #include "core/gui/HtmlView.h"
 #include "shell/BaseTabFrm.h"
 #include "shell/MainFrm.h"
+#include "services/ShowMessageFrm.h"
 #include "shell/ProgramSession.h"
 
 #include <QtTest>
+
+// The named controls below root that the keyboard reaches and that look the same
+// with and without the focus; the focus goes to elsewhere in between.
+QStringList controlsWithoutFocusMark(QWidget *root, QWidget *elsewhere)
+{
+    QStringList unmarked;
+    for (QWidget *control : root->findChildren<QWidget *>()) {
+        if (!control->isVisible() || !control->isEnabled() || !(control->focusPolicy() & Qt::TabFocus)
+            || control->objectName().isEmpty() || qobject_cast<HtmlView *>(control) || control->inherits("QWebEngineView")
+            || (control->parentWidget() && control->parentWidget()->inherits("QWebEngineView")))
+            continue;
+        elsewhere->setFocus(Qt::OtherFocusReason);
+        QTest::qWait(20);
+        const QImage without = control->grab().toImage();
+        control->setFocus(Qt::TabFocusReason);
+        QTest::qWait(20);
+        const QImage with = control->grab().toImage();
+        if (!control->hasFocus() || with == without)
+            unmarked << control->objectName();
+    }
+    return unmarked;
+}
 
 // Every module of the shipped demo program, opened one after another: each
 // control is read out by what it shows, and controls without text have a name.
@@ -47,7 +70,8 @@ private slots:
         QCOMPARE(GuiTest::misnamedControls(main), QStringList());
     }
 
-    // Every control the keyboard reaches looks different while it has the focus.
+    // Every control the keyboard reaches, in the module and in the message window,
+    // looks different while it has the focus.
     void everyModule_focusShowsOnEachControl_data() { everyModule_readOutByWhatItShows_data(); }
 
     void everyModule_focusShowsOnEachControl()
@@ -71,21 +95,13 @@ private slots:
         QVERIFY(frame);
         QVERIFY(GuiTest::waitFor([frame] { return frame->view()->readyState() == HtmlView::Complete; }));
 
-        QStringList unmarked;
-        for (QWidget *control : frame->findChildren<QWidget *>()) {
-            if (!control->isVisible() || !control->isEnabled() || !(control->focusPolicy() & Qt::TabFocus)
-                || control->objectName().isEmpty() || qobject_cast<HtmlView *>(control) || control->inherits("QWebEngineView")
-                || (control->parentWidget() && control->parentWidget()->inherits("QWebEngineView")))
-                continue;
-            frame->view()->setFocus(Qt::OtherFocusReason);
-            QTest::qWait(20);
-            const QImage without = control->grab().toImage();
-            control->setFocus(Qt::TabFocusReason);
-            QTest::qWait(20);
-            const QImage with = control->grab().toImage();
-            if (!control->hasFocus() || with == without)
-                unmarked << control->objectName();
-        }
+        QStringList unmarked = controlsWithoutFocusMark(frame, frame->view());
+        // The message window, shown without its modal loop.
+        frmShowMessage->show();
+        frmShowMessage->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frmShowMessage));
+        unmarked << controlsWithoutFocusMark(frmShowMessage, frmShowMessage->view());
+        frmShowMessage->hide();
         QVERIFY2(unmarked.isEmpty(), qPrintable(unmarked.join(QLatin1Char(' '))));
     }
 };
