@@ -3,7 +3,7 @@
 // events to the new content painted on screen. scripts/bench.sh runs it several
 // times and tabulates the figure lines it prints.
 //
-//   QTWEBENGINE_DISABLE_SANDBOX=1 xvfb-run -a -s "-screen 0 1600x1000x24" build-release/bench/bench_learner [--bank FILE] [--soak]
+//   QTWEBENGINE_DISABLE_SANDBOX=1 xvfb-run -a -s "-screen 0 1600x1000x24" build-release/bench/bench_learner [--bank FILE] [--soak [--switches N]]
 //
 // Without --soak: side-bar click to page painted for generated chapters of 9, 60
 // and 200 questions, a generated paper of 100 questions in 5 sections, a lesson,
@@ -12,8 +12,9 @@
 // program and its web-engine helpers after every module was opened. Each click is
 // taken on its second round, the first having loaded what a session loads once.
 //
-// With --soak: 1000 page switches across all modules with a marking every fifth
-// (200 markings); memory at the start and the end, and the practice history
+// With --soak: 1000 page switches (or N) across all modules with a marking every
+// fifth (200 markings); memory at the start and the end, the memory's path every
+// 250 switches (whether it levels off or keeps growing), and the practice history
 // written against what the markings should have written.
 #include "BenchSupport.h"
 #include "app/ModuleFrames.h"
@@ -235,6 +236,15 @@ QSet<qint64> setsWithHistory()
     return sets;
 }
 
+// --switches N: the length of the long session (1000 unless given).
+int switchesArgument(int argc, char *argv[])
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "--switches") == 0 && QByteArray(argv[i + 1]).toInt() > 0)
+            return QByteArray(argv[i + 1]).toInt();
+    return 1000;
+}
+
 struct Stop
 {
     QString key;
@@ -264,10 +274,10 @@ QList<Stop> soakStops(TfrmMain *main, const QList<int> &skipTags)
     return stops;
 }
 
-void soak(TfrmMain *main, const Generated &generated)
+void soak(TfrmMain *main, const Generated &generated, int switches)
 {
-    const int Switches = 1000;
     const int MarkEvery = 5;
+    const int MemoryEvery = 250;
     printMemory(QStringLiteral("soak start"));
     const QSet<qint64> before = setsWithHistory();
     const HistoryState start = readHistory();
@@ -285,7 +295,10 @@ void soak(TfrmMain *main, const Generated &generated)
     int failed = 0;
     QElapsedTimer clock;
     clock.start();
-    for (int n = 0, s = 0; n < Switches; ++n) {
+    for (int n = 0, s = 0; n < switches; ++n) {
+        if (n > 0 && n % MemoryEvery == 0)
+            printFigure(QStringLiteral("memory PSS, soak after %1 switches").arg(n), memoryOf(getpid()).pssMb,
+                        QStringLiteral("MB"));
         const bool marking = (n + 1) % MarkEvery == 0;
         const Stop stop = marking ? Stop{Modules::Chapters, marked[(n / MarkEvery) % 2]} : stops.at(s++ % stops.size());
         TfrmBaseTab *frame = Modules::frame(main, stop.key);
@@ -309,7 +322,7 @@ void soak(TfrmMain *main, const Generated &generated)
     const double seconds = clock.elapsed() / 1000.0;
     printMemory(QStringLiteral("soak end"));
     const HistoryState end = readHistory();
-    printFigure(QStringLiteral("soak page switches"), Switches, QStringLiteral("count"));
+    printFigure(QStringLiteral("soak page switches"), switches, QStringLiteral("count"));
     printFigure(QStringLiteral("soak markings"), markings, QStringLiteral("count"));
     printFigure(QStringLiteral("soak waits timed out"), failed, QStringLiteral("count"));
     printFigure(QStringLiteral("soak duration"), seconds, QStringLiteral("s"));
@@ -355,7 +368,7 @@ int main(int argc, char *argv[])
         waitPainted(first->view());
 
     if (hasFlag(argc, argv, "--soak")) {
-        soak(main, generated);
+        soak(main, generated, switchesArgument(argc, argv));
         return 0;
     }
     chapterFigures(main, generated);

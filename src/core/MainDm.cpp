@@ -6,6 +6,7 @@
 #include "core/GlobaUnit.h"
 #include "core/VellumError.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -233,11 +234,16 @@ void TdmMain::DataModuleCreate()
             step("commit test write");
             SQLiteDB->commit();
             // The test write reads only the parameter table; a page damaged elsewhere
-            // would surface later, in the middle of a lesson. Every page is read once.
-            const TSQLiteTable check = SQLiteDB->getTable(QStringLiteral("pragma quick_check(1)"));
-            const QString verdict = check.eof() ? QString() : check.value(0).toString();
-            if (verdict != QLatin1String("ok"))
-                throw VellumError(QStringLiteral("题库文件已损坏：") + verdict);
+            // would surface later, in the middle of a lesson. Every page is read once:
+            // before the installation carries progress over or the review index is
+            // added, beside the start otherwise.
+            if (installing || !Bank::HasReviewIndex(*SQLiteDB))
+                checkEveryPage(bankPath, key);
+            else
+                m_pageCheck.start(bankPath, key, [this] {
+                    if (!AwaitPageCheck())
+                        QCoreApplication::quit();
+                });
         } catch (const VellumError &error) {
             throw VellumError(openFailureText(bankPath, error.message()));
         }
@@ -272,11 +278,9 @@ void TdmMain::DataModuleCreate()
         return;
     }
 
-    try {
-        Bank::EnsureReviewIndex(*SQLiteDB);
-    } catch (const VellumError &error) {
-        TryWriteLog(QStringLiteral("The wrong-answer index could not be added; the review stays slow: ") + error.message());
-    }
+    m_bankPath = bankPath;
+    if (!m_pageCheck.pending())
+        afterPageCheck();
     LoadGlobaParam();
     if (exists(BankFiles::Backup)) {
         step("delete backup");
@@ -351,7 +355,41 @@ void TdmMain::CarryOverProgress(const QString &previousBank, const QByteArray &k
 
 void TdmMain::DataModuleDestroy()
 {
+    m_pageCheck.collect();
     SQLiteDB.reset(); // rolls back an open transaction, then closes the file
+}
+
+void TdmMain::checkEveryPage(const QString &bankPath, const QByteArray &key)
+{
+    const QString damage = BankPageCheck::Run(bankPath, key);
+    if (!damage.isEmpty())
+        throw VellumError(damage);
+}
+
+void TdmMain::afterPageCheck()
+{
+    try {
+        Bank::EnsureReviewIndex(*SQLiteDB);
+    } catch (const VellumError &error) {
+        TryWriteLog(QStringLiteral("The wrong-answer index could not be added; the review stays slow: ") + error.message());
+    }
+}
+
+bool TdmMain::AwaitPageCheck()
+{
+    if (!m_pageCheck.pending())
+        return !NeedTerminate;
+    const QString damage = m_pageCheck.collect();
+    if (damage.isEmpty()) {
+        afterPageCheck();
+        return true;
+    }
+    const QString text = openFailureText(m_bankPath, damage);
+    MsgBox(text);
+    TryWriteLog(text);
+    NeedTerminate = true;
+    SQLiteDB.reset();
+    return false;
 }
 
 int TdmMain::ExecSQL(const QString &sql)
@@ -361,6 +399,9 @@ int TdmMain::ExecSQL(const QString &sql)
 
 int TdmMain::ExecSQL(const QString &sql, const QVariantList &params)
 {
+    // Nothing is written to a bank before every page of it has been read.
+    if (!AwaitPageCheck())
+        return -1;
     if (!SQLiteDB)
         throw VellumError(QStringLiteral("The question bank is not open"));
     SQLiteDB->beginTransaction();
@@ -386,14 +427,23 @@ std::unique_ptr<TSQLiteTable> TdmMain::OpenSQL(const QString &sql)
 
 std::unique_ptr<TSQLiteTable> TdmMain::OpenSQL(const QString &sql, const QVariantList &params)
 {
+    // A run that found its bank damaged is ending; the learner has been told why.
+    if (!SQLiteDB && NeedTerminate)
+        return nullptr;
     try {
         if (!SQLiteDB)
             throw VellumError(QStringLiteral("The question bank is not open"));
         return std::make_unique<TSQLiteTable>(SQLiteDB->getTable(sql, params));
     } catch (const VellumError &error) {
-        MsgBox(error.message());
+        if (!DamageFound())
+            MsgBox(error.message());
         return nullptr;
     }
+}
+
+bool TdmMain::DamageFound()
+{
+    return m_pageCheck.pending() && !AwaitPageCheck();
 }
 
 void TdmMain::LoadGlobaParam()
@@ -423,6 +473,7 @@ void TdmMain::LoadGlobaParam()
         WebServiceParam.Port = GetFieldStr(service, QStringLiteral("defPrt"));
         GlobaParam.MType = QStringLiteral("H");
     } catch (const VellumError &error) {
-        MsgBox(error.message());
+        if (!DamageFound())
+            MsgBox(error.message());
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/BankPageCheck.h"
 #include "core/SQLiteDatabase.h"
 
 #include <QString>
@@ -8,7 +9,9 @@
 
 // The data module: settles a pending question-bank upgrade, opens the bank with
 // its key, proves it with a test write, loads the global parameters and then
-// serves every statement and query of the run.
+// serves every statement and query of the run. Every page of the bank is read
+// once to find damage; on a normal start that read runs beside the start, and
+// the first write of the run waits for its verdict.
 class TdmMain final
 {
 public:
@@ -22,7 +25,8 @@ public:
     void DataModuleDestroy();
 
     // One statement in its own transaction: 0 when committed, -1 when it failed
-    // (the error has been shown and the transaction rolled back).
+    // (the error has been shown and the transaction rolled back) or when the bank
+    // was found damaged (said once, by AwaitPageCheck).
     int ExecSQL(const QString &sql);
     int ExecSQL(const QString &sql, const QVariantList &params);
     // The whole result of a query, or none when it failed (the error has been shown).
@@ -30,6 +34,16 @@ public:
     std::unique_ptr<TSQLiteTable> OpenSQL(const QString &sql, const QVariantList &params);
 
     void LoadGlobaParam();
+
+    // Waits for the read of every page if it still runs. A damaged bank is said
+    // (message and log), the bank is closed and NeedTerminate is set; returns
+    // whether the bank is usable. The program also calls it as soon as the read
+    // has ended, and then ends the run when the bank is damaged.
+    bool AwaitPageCheck();
+    // For a read that failed: whether the page check, waited for if it still ran,
+    // found the bank damaged (and has said so). The read's own error is then not
+    // shown: the learner is told once, and clearly.
+    bool DamageFound();
 
     // Copies the learner's progress from the previous bank (attached with the same
     // key) into the open one, in one transaction: the practice history of every
@@ -40,6 +54,16 @@ public:
 
     std::unique_ptr<TSQLiteDatabase> SQLiteDB;
     bool NeedTerminate = false;
+
+private:
+    // Reads every page of the bank now (the installation's road, and a bank about
+    // to be written at once); raises VellumError for a damaged bank.
+    void checkEveryPage(const QString &bankPath, const QByteArray &key);
+    // Work that writes to the bank at the start, after the page check.
+    void afterPageCheck();
+
+    QString m_bankPath;
+    BankPageCheck m_pageCheck;
 };
 
 // The one data module of the run.

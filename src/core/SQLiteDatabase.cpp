@@ -56,6 +56,9 @@ TSQLiteDatabase::TSQLiteDatabase(const QString &fileName, const QByteArray &key,
     }
     // The key call is the only place where the key is used; it is never logged.
     sqlite3_key(m_db, key.constData(), static_cast<int>(key.size()));
+    // Another connection may be reading the file (the start's page check, the bank
+    // tool): a write waits for it a while instead of failing at once as "locked".
+    sqlite3_busy_timeout(m_db, 5000);
 }
 
 TSQLiteDatabase::~TSQLiteDatabase()

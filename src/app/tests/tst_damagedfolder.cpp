@@ -81,6 +81,7 @@ class DamagedFolderTest : public QObject
 private slots:
     void missingInstallationFile_data();
     void missingInstallationFile();
+    void bankDamagedWhereTheStartDoesNotRead();
 };
 
 void DamagedFolderTest::missingInstallationFile_data()
@@ -151,6 +152,58 @@ void DamagedFolderTest::missingInstallationFile()
 
     // Nothing changed on disk but the log.
     QCOMPARE(bankRows(bank), rowsBefore);
+    QCOMPARE(filesOf(folder), filesBefore);
+}
+
+// The start reads every page of the bank beside the first page it shows: a page
+// damaged in a table no module has read yet still ends the run with a message,
+// before anything is written.
+void DamagedFolderTest::bankDamagedWhereTheStartDoesNotRead()
+{
+    ProgramFolder folder;
+    QVERIFY(TestSupport::copyDemoProgram(folder));
+    const QString bank = folder.path(BankFiles::Bank);
+    const qint64 sizeBefore = QFileInfo(bank).size();
+    {
+        // Pages of a table of its own at the end of the file, which no start reads.
+        TSQLiteDatabase db(bank, demoKey(), TSQLiteDatabase::OpenMode::ExistingOnly);
+        db.execSQL(QStringLiteral("create table Filler (Text TEXT)"));
+        db.beginTransaction();
+        for (int n = 0; n < 200; ++n)
+            db.execSQL(QStringLiteral("insert into Filler values (?)"), {QString(1500, QLatin1Char('f'))});
+        db.commit();
+    }
+    QFile file(bank);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const qint64 page = 4096;
+    const qint64 middleOfFiller = (sizeBefore + file.size()) / 2 / page * page;
+    QVERIFY(middleOfFiller >= sizeBefore);
+    QVERIFY(file.seek(middleOfFiller));
+    QCOMPARE(file.write(QByteArray(page, '\0')), page);
+    file.close();
+    const QByteArray bytesBefore = [&] {
+        QFile f(bank);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const QStringList filesBefore = filesOf(folder);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("VELLUM_DATABASE_KEY"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(VELLUM_RECORDED_BINARY), {QStringLiteral("--program-dir"), folder.path()});
+    QVERIFY(program.waitForStarted());
+    QVERIFY2(program.waitForFinished(120000), "the program did not end");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    const QString out = QString::fromUtf8(program.readAllStandardOutput());
+
+    const QStringList messages = messagesIn(out);
+    QVERIFY2(messages.size() == 1, qPrintable(out));
+    QVERIFY2(messages.first().contains(QStringLiteral("题库文件：") + bank), qPrintable(messages.first()));
+    QFile after(bank);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QVERIFY(after.readAll() == bytesBefore);
     QCOMPARE(filesOf(folder), filesBefore);
 }
 

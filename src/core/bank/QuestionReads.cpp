@@ -27,8 +27,9 @@ const QString ReviewRowsQuery = QStringLiteral(
 // Without it, SQLite answers the sub-query of WrongQuestionsQuery through the
 // index on Ext2 alone and reads every wrong answer of the whole history once per
 // question set: with 200 000 history rows a review page of 500 sets took 38 s.
-const QString ReviewIndexStatement = QStringLiteral(
-    "create index if not exists IX_MedicalOPHistory_SubCategory_Ext2 on MedicalOPHistory (SubCategory, Ext2, MedicalID)");
+const QString ReviewIndexName = QStringLiteral("IX_MedicalOPHistory_SubCategory_Ext2");
+const QString ReviewIndexStatement =
+    QStringLiteral("create index if not exists %1 on MedicalOPHistory (SubCategory, Ext2, MedicalID)").arg(ReviewIndexName);
 
 // A sub-category goes to SQL as the integer it is; anything else as text, which
 // matches no row.
@@ -153,6 +154,13 @@ std::optional<QList<QuestionSet>> ReviewSets(TdmMain &dm, qint64 categoryTypeId)
 void EnsureReviewIndex(TSQLiteDatabase &db)
 {
     db.execSQL(ReviewIndexStatement);
+}
+
+bool HasReviewIndex(TSQLiteDatabase &db)
+{
+    const TSQLiteTable found = db.getTable(
+        QStringLiteral("select count(*) from sqlite_master where type='index' and name=?"), {ReviewIndexName});
+    return !found.eof() && found.value(0).toLongLong() > 0;
 }
 
 } // namespace Bank

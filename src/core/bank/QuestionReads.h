@@ -57,5 +57,7 @@ std::optional<QList<QuestionSet>> ReviewSets(TdmMain &dm, qint64 categoryTypeId)
 // before it was part of the schema). Raises VellumError when the bank cannot be
 // written; the reads then still work, only slower.
 void EnsureReviewIndex(TSQLiteDatabase &db);
+// Whether the bank has that index already; raises VellumError when it cannot say.
+bool HasReviewIndex(TSQLiteDatabase &db);
 
 } // namespace Bank

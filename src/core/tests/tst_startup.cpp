@@ -545,6 +545,9 @@ void StartupTest::damagedBankShowsClearMessageAndChangesNoFile()
     RecordingPrompter prompter;
     {
         TdmMain dm;
+        // The first write waits for the read of every page and is refused on a
+        // damaged bank, without a second message.
+        QCOMPARE(dm.ExecSQL(QStringLiteral("update studyplan set IsEnd=1")), -1);
         QVERIFY(dm.NeedTerminate);
         QVERIFY(!dm.SQLiteDB);
     }
