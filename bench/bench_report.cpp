@@ -167,25 +167,45 @@ QImage plot(const QList<Column> &columns)
                 maxSize = std::max(maxSize, f.pageSize);
                 maxMs = std::max(maxMs, f.max());
             }
-    maxSize = std::max(10, (maxSize / 50 + 1) * 50);
-    maxMs = std::max(50.0, std::ceil(maxMs * 1.1 / 50) * 50);
+    // Pages run from a handful of questions to a review of thousands, and times
+    // from one frame to seconds: both axes are logarithmic, in whole decades.
+    const double sizeFrom = 1;
+    const double sizeTo = std::pow(10.0, std::ceil(std::log10(std::max(10, maxSize))));
+    const double msFrom = 10;
+    const double msTo = std::pow(10.0, std::ceil(std::log10(std::max(100.0, maxMs))));
+    auto share = [](double value, double from, double to) {
+        return (std::log10(std::max(value, from)) - std::log10(from)) / (std::log10(to) - std::log10(from));
+    };
     auto at = [&](double size, double ms) {
-        return QPointF(area.left() + size / maxSize * area.width(), area.bottom() - ms / maxMs * area.height());
+        return QPointF(area.left() + share(size, sizeFrom, sizeTo) * area.width(),
+                       area.bottom() - share(ms, msFrom, msTo) * area.height());
+    };
+    // Grid lines at 1, 2 and 5 of every decade; the decades are labelled.
+    auto ticks = [](double from, double to) {
+        QList<double> values;
+        for (double decade = from; decade < to; decade *= 10)
+            for (const double step : {1.0, 2.0, 5.0})
+                values << decade * step;
+        values << to;
+        return values;
     };
 
     p.drawText(QRect(0, 10, image.width(), 24), Qt::AlignCenter,
-               QStringLiteral("Click to page painted, by questions or words on the page (median, min-max)"));
+               QStringLiteral("Click to page painted, by questions or words on the page (median, min-max; log scales)"));
     p.setPen(Qt::black);
     p.drawRect(area);
-    for (int i = 0; i <= 5; ++i) {
-        const double ms = maxMs * i / 5;
-        const QPointF y = at(0, ms);
+    for (const double ms : ticks(msFrom, msTo)) {
+        const QPointF y = at(sizeFrom, ms);
         p.setPen(QColor(0xdd, 0xdd, 0xdd));
         p.drawLine(QPointF(area.left(), y.y()), QPointF(area.right(), y.y()));
         p.setPen(Qt::black);
-        p.drawText(QRectF(0, y.y() - 8, area.left() - 6, 16), Qt::AlignRight | Qt::AlignVCenter, QString::number(ms, 'f', 0));
-        const int size = maxSize * i / 5;
-        const QPointF x = at(size, 0);
+        p.drawText(QRectF(0, y.y() - 8, area.left() - 6, 16), Qt::AlignRight | Qt::AlignVCenter, QString::number(ms));
+    }
+    for (const double size : ticks(sizeFrom, sizeTo)) {
+        const QPointF x = at(size, msFrom);
+        p.setPen(QColor(0xdd, 0xdd, 0xdd));
+        p.drawLine(QPointF(x.x(), area.top()), QPointF(x.x(), area.bottom()));
+        p.setPen(Qt::black);
         p.drawText(QRectF(x.x() - 30, area.bottom() + 4, 60, 16), Qt::AlignCenter, QString::number(size));
     }
     p.drawText(QRect(area.left(), area.bottom() + 24, area.width(), 18), Qt::AlignCenter, QStringLiteral("questions / words on the page"));
