@@ -72,6 +72,15 @@ QStringList messagesIn(const QString &out)
     return messages;
 }
 
+// The program on the folder, with the key of its settings file.
+void startProgram(QProcess &program, const ProgramFolder &folder)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("VELLUM_DATABASE_KEY"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(VELLUM_RECORDED_BINARY), {QStringLiteral("--program-dir"), folder.path()});
+}
+
 } // namespace
 
 class DamagedFolderTest : public QObject
@@ -114,11 +123,8 @@ void DamagedFolderTest::missingInstallationFile()
         QVERIFY(QFile::remove(target));
     const QStringList filesBefore = filesOf(folder);
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("VELLUM_DATABASE_KEY"));
     QProcess program;
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(VELLUM_RECORDED_BINARY), {QStringLiteral("--program-dir"), folder.path()});
+    startProgram(program, folder);
     QVERIFY(program.waitForStarted());
 
     QString out;
@@ -187,11 +193,8 @@ void DamagedFolderTest::bankDamagedWhereTheStartDoesNotRead()
     }();
     const QStringList filesBefore = filesOf(folder);
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("VELLUM_DATABASE_KEY"));
     QProcess program;
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(VELLUM_RECORDED_BINARY), {QStringLiteral("--program-dir"), folder.path()});
+    startProgram(program, folder);
     QVERIFY(program.waitForStarted());
     QVERIFY2(program.waitForFinished(120000), "the program did not end");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);

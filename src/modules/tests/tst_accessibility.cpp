@@ -40,6 +40,35 @@ class AccessibilityTest : public QObject
 public:
     static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
 
+private:
+    // The demo program, started in this process on a copy of its folder.
+    struct DemoProgram
+    {
+        TestSupport::ProgramFolder folder;
+        bool copied = TestSupport::copyDemoProgram(folder) && (SetProgramDir(folder.path()), true);
+        RecordingPrompter prompter;
+        ProgramSession session{ModuleFrames()};
+
+        TfrmMain *shownMainWindow()
+        {
+            TfrmMain *main = session.mainWindow();
+            main->resize(1280, 800);
+            main->show();
+            return main;
+        }
+    };
+
+    // Clicks the module's toolbar button; the module frame shown then.
+    static TfrmBaseTab *openModule(TfrmMain *main, int button)
+    {
+        main->menuButton(button)->click();
+        TfrmBaseTab *frame = nullptr;
+        for (TfrmBaseTab *shown : main->findChildren<TfrmBaseTab *>())
+            if (shown->isVisible())
+                frame = shown;
+        return frame;
+    }
+
 private slots:
     void everyModule_readOutByWhatItShows_data()
     {
@@ -51,19 +80,10 @@ private slots:
     void everyModule_readOutByWhatItShows()
     {
         QFETCH(int, button);
-        TestSupport::ProgramFolder folder;
-        QVERIFY(TestSupport::copyDemoProgram(folder));
-        SetProgramDir(folder.path());
-        RecordingPrompter prompter;
-        ProgramSession session(ModuleFrames());
-        TfrmMain *main = session.mainWindow();
-        main->resize(1280, 800);
-        main->show();
-        main->menuButton(button)->click();
-        TfrmBaseTab *frame = nullptr;
-        for (TfrmBaseTab *shown : main->findChildren<TfrmBaseTab *>())
-            if (shown->isVisible())
-                frame = shown;
+        DemoProgram program;
+        QVERIFY(program.copied);
+        TfrmMain *main = program.shownMainWindow();
+        TfrmBaseTab *frame = openModule(main, button);
         QVERIFY(frame);
         QVERIFY(GuiTest::waitFor([frame] { return frame->view()->readyState() == HtmlView::Complete; }));
         QTest::qWait(200);
@@ -77,21 +97,12 @@ private slots:
     void everyModule_focusShowsOnEachControl()
     {
         QFETCH(int, button);
-        TestSupport::ProgramFolder folder;
-        QVERIFY(TestSupport::copyDemoProgram(folder));
-        SetProgramDir(folder.path());
-        RecordingPrompter prompter;
-        ProgramSession session(ModuleFrames());
-        TfrmMain *main = session.mainWindow();
-        main->resize(1280, 800);
-        main->show();
+        DemoProgram program;
+        QVERIFY(program.copied);
+        TfrmMain *main = program.shownMainWindow();
         main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(main));
-        main->menuButton(button)->click();
-        TfrmBaseTab *frame = nullptr;
-        for (TfrmBaseTab *shown : main->findChildren<TfrmBaseTab *>())
-            if (shown->isVisible())
-                frame = shown;
+        TfrmBaseTab *frame = openModule(main, button);
         QVERIFY(frame);
         QVERIFY(GuiTest::waitFor([frame] { return frame->view()->readyState() == HtmlView::Complete; }));
 
