@@ -17,7 +17,9 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QLoggingCategory>
+#include <QTimer>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -79,21 +81,40 @@ bool asksForHelpOrVersion(int argc, char *argv[])
     return false;
 }
 
-// With VELLUM_REPORT_PAINT set, one line on stdout tells a benchmark that the
-// first module page is on screen: the page of the shown window's visible view.
-void reportFirstPaint(QWidget *window)
+// Calls `then` once the first module page is on screen (the page of the shown
+// window's visible view), or at once when no view shows.
+void whenFirstPagePainted(QWidget *window, std::function<void()> then)
 {
-    if (qEnvironmentVariableIsEmpty("VELLUM_REPORT_PAINT"))
-        return;
     for (HtmlView *view : window->findChildren<HtmlView *>()) {
         if (view->isVisible()) {
-            view->whenPainted([] {
-                std::fputs("vellum: first page painted\n", stdout);
-                std::fflush(stdout);
-            });
+            view->whenPainted(std::move(then));
             return;
         }
     }
+    then();
+}
+
+// With VELLUM_REPORT_PAINT set, one line on stdout tells a benchmark that the
+// first module page is on screen.
+void reportFirstPaint()
+{
+    if (qEnvironmentVariableIsEmpty("VELLUM_REPORT_PAINT"))
+        return;
+    std::fputs("vellum: first page painted\n", stdout);
+    std::fflush(stdout);
+}
+
+// The read of every page of the bank starts once the learner sees the first
+// page: on two processors it would otherwise delay that page by a tenth of a
+// second. If that page never paints, it starts a few seconds into the run; a
+// write before then reads the pages itself.
+void startPageCheckAfterFirstPaint(TfrmMain *main, TdmMain *dm)
+{
+    whenFirstPagePainted(main, [dm] {
+        reportFirstPaint();
+        dm->StartPageCheck();
+    });
+    QTimer::singleShot(3000, main, [dm] { dm->StartPageCheck(); });
 }
 
 } // namespace
@@ -158,7 +179,7 @@ int RunProgram(int argc, char *argv[])
         ProgramSession session(ModuleFrames());
         if (!session.dataModule()->NeedTerminate) {
             session.mainWindow()->showMaximized();
-            reportFirstPaint(session.mainWindow());
+            startPageCheckAfterFirstPaint(session.mainWindow(), session.dataModule());
             InstallCheck::ReportMissingPictures(*session.dataModule());
         }
         result = QApplication::exec();

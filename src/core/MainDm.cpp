@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <utility>
+
 TdmMain *dmMain = nullptr;
 
 namespace {
@@ -237,13 +239,13 @@ void TdmMain::DataModuleCreate()
             // would surface later, in the middle of a lesson. Every page is read once:
             // before the installation carries progress over or the review index is
             // added, beside the start otherwise.
-            if (installing || !Bank::HasReviewIndex(*SQLiteDB))
+            m_bankPath = bankPath;
+            if (installing || !Bank::HasReviewIndex(*SQLiteDB)) {
                 checkEveryPage(bankPath, key);
-            else
-                m_pageCheck.start(bankPath, key, [this] {
-                    if (!AwaitPageCheck())
-                        QCoreApplication::quit();
-                });
+            } else {
+                m_pageCheckWanted = true;
+                m_pageCheckKey = key;
+            }
         } catch (const VellumError &error) {
             throw VellumError(openFailureText(bankPath, error.message()));
         }
@@ -278,8 +280,7 @@ void TdmMain::DataModuleCreate()
         return;
     }
 
-    m_bankPath = bankPath;
-    if (!m_pageCheck.pending())
+    if (!pageCheckOutstanding())
         afterPageCheck();
     LoadGlobaParam();
     if (exists(BankFiles::Backup)) {
@@ -355,6 +356,8 @@ void TdmMain::CarryOverProgress(const QString &previousBank, const QByteArray &k
 
 void TdmMain::DataModuleDestroy()
 {
+    m_pageCheckWanted = false;
+    m_pageCheckKey.clear();
     m_pageCheck.collect();
     SQLiteDB.reset(); // rolls back an open transaction, then closes the file
 }
@@ -375,11 +378,33 @@ void TdmMain::afterPageCheck()
     }
 }
 
+void TdmMain::StartPageCheck()
+{
+    if (!m_pageCheckWanted)
+        return;
+    m_pageCheckWanted = false;
+    m_pageCheck.start(m_bankPath, std::exchange(m_pageCheckKey, QByteArray()), [this] {
+        if (!AwaitPageCheck())
+            QCoreApplication::quit();
+    });
+}
+
+bool TdmMain::pageCheckOutstanding() const
+{
+    return m_pageCheckWanted || m_pageCheck.pending();
+}
+
 bool TdmMain::AwaitPageCheck()
 {
-    if (!m_pageCheck.pending())
+    QString damage;
+    if (m_pageCheckWanted) {
+        m_pageCheckWanted = false;
+        damage = BankPageCheck::Run(m_bankPath, std::exchange(m_pageCheckKey, QByteArray()));
+    } else if (m_pageCheck.pending()) {
+        damage = m_pageCheck.collect();
+    } else {
         return !NeedTerminate;
-    const QString damage = m_pageCheck.collect();
+    }
     if (damage.isEmpty()) {
         afterPageCheck();
         return true;
@@ -443,7 +468,7 @@ std::unique_ptr<TSQLiteTable> TdmMain::OpenSQL(const QString &sql, const QVarian
 
 bool TdmMain::DamageFound()
 {
-    return m_pageCheck.pending() && !AwaitPageCheck();
+    return pageCheckOutstanding() && !AwaitPageCheck();
 }
 
 void TdmMain::LoadGlobaParam()

@@ -10,8 +10,9 @@
 // The data module: settles a pending question-bank upgrade, opens the bank with
 // its key, proves it with a test write, loads the global parameters and then
 // serves every statement and query of the run. Every page of the bank is read
-// once to find damage; on a normal start that read runs beside the start, and
-// the first write of the run waits for its verdict.
+// once to find damage; on a normal start that read runs on a thread of its own
+// once the program asks for it (when its first page is on screen), and the first
+// write of the run waits for its verdict.
 class TdmMain final
 {
 public:
@@ -35,10 +36,13 @@ public:
 
     void LoadGlobaParam();
 
-    // Waits for the read of every page if it still runs. A damaged bank is said
-    // (message and log), the bank is closed and NeedTerminate is set; returns
-    // whether the bank is usable. The program also calls it as soon as the read
-    // has ended, and then ends the run when the bank is damaged.
+    // Starts the read of every page on its own thread, if the start left it to
+    // be done; when it has ended, a damaged bank ends the run (AwaitPageCheck,
+    // then the application quits).
+    void StartPageCheck();
+    // Waits for the read of every page if it still runs, or reads them now if it
+    // has not started. A damaged bank is said (message and log), the bank is
+    // closed and NeedTerminate is set; returns whether the bank is usable.
     bool AwaitPageCheck();
     // For a read that failed: whether the page check, waited for if it still ran,
     // found the bank damaged (and has said so). The read's own error is then not
@@ -61,8 +65,11 @@ private:
     void checkEveryPage(const QString &bankPath, const QByteArray &key);
     // Work that writes to the bank at the start, after the page check.
     void afterPageCheck();
+    bool pageCheckOutstanding() const;
 
     QString m_bankPath;
+    bool m_pageCheckWanted = false;
+    QByteArray m_pageCheckKey; // only until the check starts
     BankPageCheck m_pageCheck;
 };
 
