@@ -66,7 +66,7 @@ TfrmShowMessage::TfrmShowMessage(QWidget *parent) : QDialog(parent)
     auto *column = new QVBoxLayout(rzpnl1);
     column->setContentsMargins(6, 6, 6, 0);
     column->setSpacing(0);
-    wbMessageContainer = new HtmlView(rzpnl1);
+    wbMessageContainer = new HtmlView(rzpnl1, HtmlView::Renderer::Separate);
     wbMessageContainer->setObjectName(QStringLiteral("wbMessageContainer"));
     column->addWidget(wbMessageContainer, 1);
 

@@ -193,7 +193,15 @@ MessageWindowWatcher::MessageWindowWatcher()
 
 void MessageWindowWatcher::poll()
 {
-    if (m_busy || !frmShowMessage || !frmShowMessage->isVisible())
+    if (m_busy || !frmShowMessage || !frmShowMessage->isVisible()) {
+        m_visibleFor.invalidate();
+        return;
+    }
+    // A message given while the window's page still loads goes in when the load
+    // completes: read it then (or after ten seconds, to report what is there).
+    if (!m_visibleFor.isValid())
+        m_visibleFor.start();
+    if (frmShowMessage->isLoading() && m_visibleFor.elapsed() < 10000)
         return;
     m_busy = true;
     Seen entry;

@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QTimer>
@@ -103,6 +104,7 @@ public:
 private:
     void poll();
     QTimer m_timer;
+    QElapsedTimer m_visibleFor;
     bool m_busy = false;
 };
 

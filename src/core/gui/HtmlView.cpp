@@ -5,8 +5,10 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QTemporaryFile>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 
 namespace {
 
@@ -104,9 +106,22 @@ void HtmlView::openExternally(const QUrl &url)
         externalLinkHandler()(url);
 }
 
-HtmlView::HtmlView(QWidget *parent) : QWebEngineView(parent)
+namespace {
+
+// The profile of the views that draw in a process of their own: off the record
+// (it keeps nothing on disk), made once and kept until the application ends, so
+// that it outlives every page made with it.
+QWebEngineProfile *separateProfile()
 {
-    auto *htmlPage = new HtmlPage(this);
+    static QWebEngineProfile *const profile = new QWebEngineProfile(QCoreApplication::instance());
+    return profile;
+}
+
+} // namespace
+
+HtmlView::HtmlView(QWidget *parent, Renderer renderer) : QWebEngineView(parent)
+{
+    auto *htmlPage = renderer == Renderer::Separate ? new HtmlPage(separateProfile(), this) : new HtmlPage(this);
     htmlPage->paintReported = [this](quint64 id) { paintReported(id); };
     setPage(htmlPage);
     // A file dropped on the page would open in place of the program's page.

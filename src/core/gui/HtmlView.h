@@ -20,7 +20,13 @@ class HtmlView : public QWebEngineView
 public:
     enum ReadyState { Uninitialized = 0, Loading = 1, Loaded = 2, Interactive = 3, Complete = 4 };
 
-    explicit HtmlView(QWidget *parent = nullptr);
+    // Which renderer process draws the view's pages. Views of the program's one
+    // profile share one process; a view that must not wait while another page is
+    // laid out (the message window, which shows the score while the marked
+    // chapter is drawn) takes a profile of its own and so a process of its own.
+    enum class Renderer { Shared, Separate };
+
+    explicit HtmlView(QWidget *parent = nullptr, Renderer renderer = Renderer::Shared);
     ~HtmlView() override;
 
     // Opens a URL ("about:blank" or a file URL). The state is Loading from this call
