@@ -31,13 +31,22 @@ BankPageCheck::~BankPageCheck()
     collect();
 }
 
+QString BankPageCheck::Run(TSQLiteDatabase &db)
+{
+    try {
+        const TSQLiteTable check = db.getTable(QStringLiteral("pragma quick_check(1)"));
+        const QString verdict = check.eof() ? QString() : check.value(0).toString();
+        return verdict == QLatin1String("ok") ? QString() : DamagedBank + verdict;
+    } catch (const VellumError &error) {
+        return error.message();
+    }
+}
+
 QString BankPageCheck::Run(const QString &bankPath, const QByteArray &key)
 {
     try {
         TSQLiteDatabase db(bankPath, key, TSQLiteDatabase::OpenMode::ExistingOnly);
-        const TSQLiteTable check = db.getTable(QStringLiteral("pragma quick_check(1)"));
-        const QString verdict = check.eof() ? QString() : check.value(0).toString();
-        return verdict == QLatin1String("ok") ? QString() : DamagedBank + verdict;
+        return Run(db);
     } catch (const VellumError &error) {
         return error.message();
     }

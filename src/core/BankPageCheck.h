@@ -8,6 +8,7 @@
 #include <memory>
 
 class QThread;
+class TSQLiteDatabase;
 
 // Reads every page of a question bank once (pragma quick_check) to find damage
 // that the start's test write does not touch. The read takes time in proportion
@@ -22,8 +23,10 @@ public:
     BankPageCheck(const BankPageCheck &) = delete;
     BankPageCheck &operator=(const BankPageCheck &) = delete;
 
-    // The damage found in the bank: empty when every page reads.
+    // The damage found in the bank: empty when every page reads. The first form
+    // reads over a connection of its own, the second over an open one.
     static QString Run(const QString &bankPath, const QByteArray &key);
+    static QString Run(TSQLiteDatabase &db);
 
     // Starts Run on its own thread. `finished` is called afterwards on the thread
     // that started the check, from its event loop, unless the check was collected

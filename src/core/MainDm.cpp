@@ -241,7 +241,7 @@ void TdmMain::DataModuleCreate()
             // added, beside the start otherwise.
             m_bankPath = bankPath;
             if (installing || !Bank::HasReviewIndex(*SQLiteDB)) {
-                checkEveryPage(bankPath, key);
+                checkEveryPage();
             } else {
                 m_pageCheckWanted = true;
                 m_pageCheckKey = key;
@@ -362,9 +362,9 @@ void TdmMain::DataModuleDestroy()
     SQLiteDB.reset(); // rolls back an open transaction, then closes the file
 }
 
-void TdmMain::checkEveryPage(const QString &bankPath, const QByteArray &key)
+void TdmMain::checkEveryPage()
 {
-    const QString damage = BankPageCheck::Run(bankPath, key);
+    const QString damage = BankPageCheck::Run(*SQLiteDB);
     if (!damage.isEmpty())
         throw VellumError(damage);
 }
@@ -399,7 +399,9 @@ bool TdmMain::AwaitPageCheck()
     QString damage;
     if (m_pageCheckWanted) {
         m_pageCheckWanted = false;
-        damage = BankPageCheck::Run(m_bankPath, std::exchange(m_pageCheckKey, QByteArray()));
+        // On the main thread the open connection serves; no second key derivation.
+        m_pageCheckKey.clear();
+        damage = BankPageCheck::Run(*SQLiteDB);
     } else if (m_pageCheck.pending()) {
         damage = m_pageCheck.collect();
     } else {

@@ -62,7 +62,7 @@ public:
 private:
     // Reads every page of the bank now (the installation's road, and a bank about
     // to be written at once); raises VellumError for a damaged bank.
-    void checkEveryPage(const QString &bankPath, const QByteArray &key);
+    void checkEveryPage();
     // Work that writes to the bank at the start, after the page check.
     void afterPageCheck();
     bool pageCheckOutstanding() const;
