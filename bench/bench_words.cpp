@@ -152,9 +152,12 @@ void screenshots(TfrmMain *main, const QString &folder)
         if (shot || !frmShowMessage || !frmShowMessage->isVisible())
             return;
         shot = true;
-        shoot(frmShowMessage, folder, QStringLiteral("main-vocabulary-score.png"));
-        if (auto *close = frmShowMessage->findChild<QPushButton *>(QStringLiteral("bbtnFinish")))
-            close->click();
+        // Taken once the score is painted in the window's page, not when the window appears.
+        frmShowMessage->view()->whenPainted([&folder] {
+            shoot(frmShowMessage, folder, QStringLiteral("main-vocabulary-score.png"));
+            if (auto *close = frmShowMessage->findChild<QPushButton *>(QStringLiteral("bbtnFinish")))
+                close->click();
+        });
     });
     closer.start(100);
     frame->findChild<QPushButton *>(QStringLiteral("bbtnShowMark"))->click();
