@@ -6,15 +6,9 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-packages.sh
 
-# The SOAP peer of the error-report tests: the npm soap package, pinned in its
-# lock file. Without npm those tests cannot start their peer (they skip only
-# when Node itself is missing).
-if [ "${BUILD_TESTING:-ON}" = "OFF" ]; then
-  : # the program alone needs no test peer
-elif command -v npm >/dev/null 2>&1; then
-  (cd tests/soap-server && npm ci --no-audit --no-fund --loglevel=error)
-else
-  echo "npm not found: the error-report tests need Node.js and npm (tests/soap-server)"
+# The SOAP peer of the error-report tests (tests/soap-server/).
+if [ "${BUILD_TESTING:-ON}" != "OFF" ]; then
+  bash scripts/test-peers.sh
 fi
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \

@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Sets up and builds vellum, then runs the whole test suite headless.
+# The test command. Builds the program with gcc in build/ (warnings are errors),
+# then the checked build in build-asan/ (clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer, tests and fuzz targets included) and runs the whole
+# test suite there, headless. The fuzz targets' seeds and regression inputs run as
+# tests too; scripts/fuzz.sh fuzzes them for longer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-# The tests drive the real web engine; a virtual X display is there for the ones
-# that open real windows, the others render offscreen.
-xvfb-run -a -s "-screen 0 1600x1000x24" \
-  ctest --test-dir build --output-on-failure --parallel "${JOBS:-2}" --timeout 900
+phase() { echo "== $1: $(( SECONDS - ${2:-0} )) s"; }
+start=$SECONDS
+BUILD_TESTING=OFF bash scripts/setup.sh
+phase "program built with gcc" "$start"
+bash scripts/test-peers.sh
+bash scripts/sanitize.sh
+phase "test command done" "$start"
