@@ -38,7 +38,7 @@ QByteArray unquoted(const QByteArray &value)
 
 QString settingsFile()
 {
-    return ProgramDir() + QStringLiteral("vellum.ini");
+    return ConfigDir() + QStringLiteral("vellum.ini");
 }
 
 bool isValidDatabaseKey(const QByteArray &key)

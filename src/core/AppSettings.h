@@ -4,7 +4,8 @@
 #include <QString>
 
 // Settings of the program itself (as opposed to the question bank's parameters).
-// They live in vellum.ini in the program folder; the environment can override them.
+// They live in vellum.ini in the configuration folder (ConfigDir(): the program
+// folder, or the user's configuration folder in an installation); the environment can override them.
 namespace AppSettings {
 
 inline constexpr int DatabaseKeyLength = 21;

@@ -17,7 +17,18 @@ RDWebService WebServiceParam;
 
 namespace {
 QString g_programDir;
+// Empty in the portable layout: the program folder serves.
+QString g_dataDir;
+QString g_configDir;
+
+QString asFolder(const QString &dir)
+{
+    QString folder = QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
 }
+} // namespace
 
 QString ProgramDir()
 {
@@ -28,15 +39,31 @@ QString ProgramDir()
 
 void SetProgramDir(const QString &dir)
 {
-    g_programDir = QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
-    if (!g_programDir.endsWith(QLatin1Char('/')))
-        g_programDir += QLatin1Char('/');
+    g_programDir = asFolder(dir);
+    g_dataDir.clear();
+    g_configDir.clear();
+}
+
+QString DataDir()
+{
+    return g_dataDir.isEmpty() ? ProgramDir() : g_dataDir;
+}
+
+QString ConfigDir()
+{
+    return g_configDir.isEmpty() ? ProgramDir() : g_configDir;
+}
+
+void SetUserDirs(const QString &dataDir, const QString &configDir)
+{
+    g_dataDir = asFolder(dataDir);
+    g_configDir = asFolder(configDir);
 }
 
 void WriteLog(const QString &text)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    const QString folder = ProgramDir() + QStringLiteral("log");
+    const QString folder = DataDir() + QStringLiteral("log");
     // A missing log folder is created: the one caller that matters, the start-up
     // failure path, must leave a trace even in a freshly unpacked program folder.
     QDir().mkpath(folder);

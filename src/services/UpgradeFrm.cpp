@@ -35,7 +35,7 @@ void setByteCounts(QProgressBar *bar, qint64 received, qint64 total)
 // "1" under Info/NeedUpdate: a complete download waits to be installed.
 bool recordPendingUpgrade()
 {
-    QSettings userInfo(ProgramDir() + BankFiles::UserInfo, QSettings::IniFormat);
+    QSettings userInfo(DataDir() + BankFiles::UserInfo, QSettings::IniFormat);
     userInfo.setValue(QStringLiteral("Info/NeedUpdate"), QStringLiteral("1"));
     userInfo.sync();
     return userInfo.status() == QSettings::NoError;
@@ -139,7 +139,7 @@ void TfrmUpgrade::StartDownload()
     }
     setCaption(Connecting);
     bbtnDown->setEnabled(false);
-    m_download->start(QUrl(GlobaParam.UpgradeURL.trimmed(), QUrl::StrictMode), ProgramDir() + BankFiles::Download);
+    m_download->start(QUrl(GlobaParam.UpgradeURL.trimmed(), QUrl::StrictMode), DataDir() + BankFiles::Download);
 }
 
 void TfrmUpgrade::OnProgress(qint64 received, qint64 total)
