@@ -1,5 +1,6 @@
 #include "core/AppSettings.h"
 
+#include "core/DataLocation.h"
 #include "core/GlobaUnit.h"
 #include "core/VellumError.h"
 

@@ -4,8 +4,7 @@
 #include <QString>
 
 // Settings of the program itself (as opposed to the question bank's parameters).
-// They live in vellum.ini in the configuration folder (ConfigDir(): the program
-// folder, or the user's configuration folder in an installation); the environment can override them.
+// They live in vellum.ini in ConfigDir() (core/DataLocation.h); the environment can override them.
 namespace AppSettings {
 
 inline constexpr int DatabaseKeyLength = 21;

@@ -9,6 +9,45 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+namespace {
+
+// The user's folders, and the program folder they were set for.
+QString g_userDirsFor;
+QString g_dataDir;
+QString g_configDir;
+
+QString asFolder(const QString &dir)
+{
+    QString folder = QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+bool userDirsApply()
+{
+    return !g_userDirsFor.isEmpty() && g_userDirsFor == ProgramDir();
+}
+
+} // namespace
+
+QString DataDir()
+{
+    return userDirsApply() ? g_dataDir : ProgramDir();
+}
+
+QString ConfigDir()
+{
+    return userDirsApply() ? g_configDir : ProgramDir();
+}
+
+void SetUserDirs(const QString &dataDir, const QString &configDir)
+{
+    g_userDirsFor = ProgramDir();
+    g_dataDir = asFolder(dataDir);
+    g_configDir = asFolder(configDir);
+}
+
 namespace DataLocation {
 
 namespace {

@@ -16,8 +16,22 @@
 // user's configuration folder ($XDG_CONFIG_HOME/vellum/vellum.ini), both copied
 // from the shipped ones at the first start. Nothing under the prefix is written.
 //
-// After Apply(), ProgramDir() names the shipped files, DataDir() the learner's
-// files and ConfigDir() the settings (core/GlobaUnit.h).
+// After Apply(), ProgramDir() (core/GlobaUnit.h) names the shipped files,
+// DataDir() the learner's files and ConfigDir() the settings.
+
+// The folder of the learner's files, always ending in "/": Data/ (the bank, its
+// backup, a downloaded bank, the learner file), log/ and UserInfo.Dat. Whatever
+// the learner's work changes is addressed from here. The program folder in the
+// portable layout; the user's data folder in an installation.
+QString DataDir();
+// The folder of vellum.ini, always ending in "/": the program folder in the
+// portable layout, the user's configuration folder in an installation.
+QString ConfigDir();
+// Moves the learner's files and the settings out of the program folder set last
+// (an installation). A later SetProgramDir() brings them back into the new
+// program folder (the portable layout).
+void SetUserDirs(const QString &dataDir, const QString &configDir);
+
 namespace DataLocation {
 
 struct Folders

@@ -2,6 +2,8 @@
 
 #include "core/Prompter.h"
 
+#include "core/DataLocation.h"
+
 #include "core/ImageList.h"
 #include "core/SQLiteDatabase.h"
 #include "core/VellumError.h"
@@ -17,18 +19,7 @@ RDWebService WebServiceParam;
 
 namespace {
 QString g_programDir;
-// Empty in the portable layout: the program folder serves.
-QString g_dataDir;
-QString g_configDir;
-
-QString asFolder(const QString &dir)
-{
-    QString folder = QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
 }
-} // namespace
 
 QString ProgramDir()
 {
@@ -39,25 +30,9 @@ QString ProgramDir()
 
 void SetProgramDir(const QString &dir)
 {
-    g_programDir = asFolder(dir);
-    g_dataDir.clear();
-    g_configDir.clear();
-}
-
-QString DataDir()
-{
-    return g_dataDir.isEmpty() ? ProgramDir() : g_dataDir;
-}
-
-QString ConfigDir()
-{
-    return g_configDir.isEmpty() ? ProgramDir() : g_configDir;
-}
-
-void SetUserDirs(const QString &dataDir, const QString &configDir)
-{
-    g_dataDir = asFolder(dataDir);
-    g_configDir = asFolder(configDir);
+    g_programDir = QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
+    if (!g_programDir.endsWith(QLatin1Char('/')))
+        g_programDir += QLatin1Char('/');
 }
 
 void WriteLog(const QString &text)

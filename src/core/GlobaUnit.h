@@ -26,32 +26,17 @@ struct RDWebService
 extern RDGlobaParam GlobaParam;
 extern RDWebService WebServiceParam;
 
-// The program folder, always ending in "/": the shipped files (images/ with the
-// pages and pictures, MedicalSrv.wsdl) are addressed relative to it.
+// The program folder, always ending in "/"; see core/DataLocation.h for the rest.
 QString ProgramDir();
-// Sets the program folder for the portable layout: the learner's files and the
-// settings live in the same folder (DataDir() and ConfigDir() follow it).
 void SetProgramDir(const QString &dir);
-
-// The folder of the learner's files, always ending in "/": Data/ (the bank, its
-// backup, a downloaded bank, the learner file), log/ and UserInfo.Dat. The program
-// folder in the portable layout; the user's data folder in an installation (see
-// core/DataLocation.h). Whatever the learner's work changes is addressed from here.
-QString DataDir();
-// The folder of vellum.ini, always ending in "/": the program folder in the
-// portable layout, the user's configuration folder in an installation.
-QString ConfigDir();
-// Moves the learner's files and the settings apart from the program folder (an
-// installation). Call after SetProgramDir.
-void SetUserDirs(const QString &dataDir, const QString &configDir);
 
 // Message box captioned with the current AppTitle, one OK button.
 void MsgBox(const QString &text);
 // Yes/No question box with an empty caption; true only when the user answers Yes.
 bool AskYesNo(const QString &text);
 
-// Appends one entry to today's log file, log/yyyy-MM-dd.log under the data
-// folder (DataDir()). Raises VellumError when the file cannot be written.
+// Appends one entry to today's log file, log/yyyy-MM-dd.log under DataDir()
+// (core/DataLocation.h). Raises VellumError when the file cannot be written.
 void WriteLog(const QString &text);
 // WriteLog for traces that must never interrupt what the program is doing: a
 // log that cannot be written is passed over. False when the entry was not written.

@@ -3,6 +3,7 @@
 #include "core/bank/QuestionReads.h"
 
 #include "core/AppSettings.h"
+#include "core/DataLocation.h"
 #include "core/GlobaUnit.h"
 #include "core/VellumError.h"
 

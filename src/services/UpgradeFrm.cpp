@@ -1,5 +1,6 @@
 #include "services/UpgradeFrm.h"
 
+#include "core/DataLocation.h"
 #include "core/GlobaUnit.h"
 #include "core/MainDm.h"
 
