@@ -31,7 +31,7 @@ dpkg-deb --field "$deb" Version Depends
 appstreamcli validate --no-net build/packaging/org.vellum.Vellum.metainfo.xml
 desktop-file-validate packaging/org.vellum.Vellum.desktop
 # Errors fail the build; warnings are printed (the README says why each stays).
-lintian --fail-on error --no-tag-display-limit "$deb"
+lintian --fail-on error --tag-display-limit 0 "$deb"
 
 [ "${INSTALL:-1}" = 1 ] || exit 0
 sudo=""
