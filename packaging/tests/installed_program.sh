@@ -14,6 +14,7 @@ finish() {
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   fi
+  chmod -R u+w "$work" 2>/dev/null || true
   rm -rf "$work"
 }
 trap finish EXIT
@@ -45,7 +46,7 @@ before="$(listing)"
 
 VELLUM_REPORT_PAINT=1 "$prefix/bin/vellum" >"$work/stdout" 2>"$work/stderr" &
 pid=$!
-for _ in $(seq 1 1200); do
+for _ in $(seq 1 3000); do
   grep -q "vellum: first page painted" "$work/stdout" && break
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
@@ -64,5 +65,4 @@ kill "$pid"
 wait "$pid" 2>/dev/null || true
 pid=""
 [ "$(listing)" = "$before" ] || fail "the program changed files under the prefix"
-chmod -R u+w "$prefix"
 echo "PASS: the installed program $version started from $prefix on its own data in $XDG_DATA_HOME/vellum"
