@@ -150,7 +150,7 @@ int RunProgram(int argc, char *argv[])
     parser.process(app);
 
     const QString programDir = parser.isSet(options.programDir) ? parser.value(options.programDir) : QString();
-    if (!programDir.isEmpty() && !QFileInfo(programDir).isDir()) {
+    if (parser.isSet(options.programDir) && !QFileInfo(programDir).isDir()) {
         fprintf(stderr, "vellum: the program folder %s does not exist\n", qPrintable(programDir));
         return 2;
     }
