@@ -2,6 +2,7 @@
 
 #include "app/ModuleFrames.h"
 #include "core/AppSettings.h"
+#include "core/DataLocation.h"
 #include "core/GlobaUnit.h"
 #include "core/InstallCheck.h"
 #include "core/MainDm.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QLoggingCategory>
@@ -51,7 +53,8 @@ struct Options
 {
     QCommandLineOption programDir{QStringList{QStringLiteral("d"), QStringLiteral("program-dir")},
                                   QStringLiteral("Program folder holding Data/, images/, log/ and vellum.ini "
-                                                 "(default: the executable's folder)."),
+                                                 "(default: the executable's folder when it holds Data/, else the "
+                                                 "installation with the learner's files in the user's folders)."),
                                   QStringLiteral("folder")};
 };
 
@@ -146,13 +149,16 @@ int RunProgram(int argc, char *argv[])
     describe(parser, options);
     parser.process(app);
 
-    const QString programDir = parser.isSet(options.programDir) ? parser.value(options.programDir)
-                                                                 : QCoreApplication::applicationDirPath();
-    if (!QFileInfo(programDir).isDir()) {
+    const QString programDir = parser.isSet(options.programDir) ? parser.value(options.programDir) : QString();
+    if (parser.isSet(options.programDir) && !QFileInfo(programDir).isDir()) {
         fprintf(stderr, "vellum: the program folder %s does not exist\n", qPrintable(programDir));
         return 2;
     }
-    SetProgramDir(programDir);
+    const DataLocation::Folders folders = DataLocation::Decide(DataLocation::CurrentInputs(programDir));
+    DataLocation::Apply(folders);
+    // An installation's first start: the learner's own copy of the demo bank and
+    // of the settings, before anything reads them.
+    const QString seedError = DataLocation::SeedUserFolders(folders);
     // Before the first web view: the engine reads how to draw when it starts.
     Drawing::apply(Drawing::configuredMode());
 
@@ -165,6 +171,14 @@ int RunProgram(int argc, char *argv[])
     if (!CurrentPrompter()) {
         widgetPrompter = std::make_unique<WidgetPrompter>();
         SetPrompter(widgetPrompter.get());
+    }
+
+    if (!seedError.isEmpty()) {
+        TryWriteLog(seedError);
+        MsgBox(QStringLiteral("无法准备学习数据文件夹 %1：\n%2").arg(QDir::toNativeSeparators(DataDir()), seedError));
+        if (widgetPrompter)
+            SetPrompter(nullptr);
+        return 1;
     }
 
     int result = 0;

@@ -1,5 +1,6 @@
 #include "core/AppSettings.h"
 
+#include "core/DataLocation.h"
 #include "core/GlobaUnit.h"
 #include "core/VellumError.h"
 
@@ -38,7 +39,7 @@ QByteArray unquoted(const QByteArray &value)
 
 QString settingsFile()
 {
-    return ProgramDir() + QStringLiteral("vellum.ini");
+    return ConfigDir() + QStringLiteral("vellum.ini");
 }
 
 bool isValidDatabaseKey(const QByteArray &key)

@@ -4,7 +4,7 @@
 #include <QString>
 
 // Settings of the program itself (as opposed to the question bank's parameters).
-// They live in vellum.ini in the program folder; the environment can override them.
+// They live in vellum.ini in ConfigDir() (core/DataLocation.h); the environment can override them.
 namespace AppSettings {
 
 inline constexpr int DatabaseKeyLength = 21;

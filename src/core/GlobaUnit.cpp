@@ -2,6 +2,8 @@
 
 #include "core/Prompter.h"
 
+#include "core/DataLocation.h"
+
 #include "core/ImageList.h"
 #include "core/SQLiteDatabase.h"
 #include "core/VellumError.h"
@@ -36,7 +38,7 @@ void SetProgramDir(const QString &dir)
 void WriteLog(const QString &text)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    const QString folder = ProgramDir() + QStringLiteral("log");
+    const QString folder = DataDir() + QStringLiteral("log");
     // A missing log folder is created: the one caller that matters, the start-up
     // failure path, must leave a trace even in a freshly unpacked program folder.
     QDir().mkpath(folder);

@@ -26,7 +26,7 @@ struct RDWebService
 extern RDGlobaParam GlobaParam;
 extern RDWebService WebServiceParam;
 
-// The program folder, always ending in "/". Every file is addressed relative to it.
+// The program folder, always ending in "/"; see core/DataLocation.h for the rest.
 QString ProgramDir();
 void SetProgramDir(const QString &dir);
 
@@ -35,8 +35,8 @@ void MsgBox(const QString &text);
 // Yes/No question box with an empty caption; true only when the user answers Yes.
 bool AskYesNo(const QString &text);
 
-// Appends one entry to today's log file, log/yyyy-MM-dd.log under the program
-// folder. Raises VellumError when the file cannot be written.
+// Appends one entry to today's log file, log/yyyy-MM-dd.log under DataDir()
+// (core/DataLocation.h). Raises VellumError when the file cannot be written.
 void WriteLog(const QString &text);
 // WriteLog for traces that must never interrupt what the program is doing: a
 // log that cannot be written is passed over. False when the entry was not written.

@@ -3,6 +3,7 @@
 #include "core/bank/QuestionReads.h"
 
 #include "core/AppSettings.h"
+#include "core/DataLocation.h"
 #include "core/GlobaUnit.h"
 #include "core/VellumError.h"
 
@@ -31,57 +32,58 @@ void step(const char *name)
         g_stepHook(name);
 }
 
-QString inProgramDir(const QString &relative)
+// The bank and its upgrade files are the learner's: they live in the data folder.
+QString inDataDir(const QString &relative)
 {
-    return ProgramDir() + relative;
+    return DataDir() + relative;
 }
 
 bool exists(const QString &relative)
 {
-    return QFile::exists(inProgramDir(relative));
+    return QFile::exists(inDataDir(relative));
 }
 
 // Renames and deletions of the state-2 road report nothing: a missing source or an
 // existing target leaves everything as it was and the start-up goes on.
 void renameQuietly(const QString &from, const QString &to)
 {
-    QFile::rename(inProgramDir(from), inProgramDir(to));
+    QFile::rename(inDataDir(from), inDataDir(to));
 }
 
 void deleteQuietly(const QString &relative)
 {
-    QFile::remove(inProgramDir(relative));
+    QFile::remove(inDataDir(relative));
 }
 
 // The installation's own moves must happen, or the installation stops.
 void renameOrRaise(const QString &from, const QString &to)
 {
-    QFile file(inProgramDir(from));
-    if (!file.rename(inProgramDir(to)))
-        throw VellumError(QStringLiteral("Cannot rename \"%1\" to \"%2\": %3").arg(file.fileName(), inProgramDir(to), file.errorString()));
+    QFile file(inDataDir(from));
+    if (!file.rename(inDataDir(to)))
+        throw VellumError(QStringLiteral("Cannot rename \"%1\" to \"%2\": %3").arg(file.fileName(), inDataDir(to), file.errorString()));
 }
 
 void writeUserInfo(const QString &key, const QString &value)
 {
-    QSettings userInfo(inProgramDir(BankFiles::UserInfo), QSettings::IniFormat);
+    QSettings userInfo(inDataDir(BankFiles::UserInfo), QSettings::IniFormat);
     userInfo.setValue(key, value);
     userInfo.sync();
     if (userInfo.status() != QSettings::NoError)
-        throw VellumError(QStringLiteral("Cannot write \"%1\"").arg(inProgramDir(BankFiles::UserInfo)));
+        throw VellumError(QStringLiteral("Cannot write \"%1\"").arg(inDataDir(BankFiles::UserInfo)));
 }
 
 void removeUserInfo(const QString &key)
 {
-    QSettings userInfo(inProgramDir(BankFiles::UserInfo), QSettings::IniFormat);
+    QSettings userInfo(inDataDir(BankFiles::UserInfo), QSettings::IniFormat);
     userInfo.remove(key);
     userInfo.sync();
     if (userInfo.status() != QSettings::NoError)
-        throw VellumError(QStringLiteral("Cannot write \"%1\"").arg(inProgramDir(BankFiles::UserInfo)));
+        throw VellumError(QStringLiteral("Cannot write \"%1\"").arg(inDataDir(BankFiles::UserInfo)));
 }
 
 QString readUserInfo(const QString &key, const QString &fallback)
 {
-    const QSettings userInfo(inProgramDir(BankFiles::UserInfo), QSettings::IniFormat);
+    const QSettings userInfo(inDataDir(BankFiles::UserInfo), QSettings::IniFormat);
     return userInfo.value(key, fallback).toString();
 }
 
@@ -112,16 +114,16 @@ void installDownloadedBank()
         return;
     if (!exists(BankFiles::Download))
         TryWriteLog(QStringLiteral("The downloaded bank \"%1\" is missing: the installation fails and the next start "
-                                   "puts the bank in use back.").arg(inProgramDir(BankFiles::Download)));
+                                   "puts the bank in use back.").arg(inDataDir(BankFiles::Download)));
     if (exists(BankFiles::Bank) && exists(BankFiles::Backup)) {
         // The bank in use has not moved yet, so this backup is older than the
         // installation; it would keep the bank from moving aside.
         step("delete old backup");
-        if (!QFile::remove(inProgramDir(BankFiles::Backup)))
-            throw NothingMoved(QStringLiteral("Cannot delete the old backup \"%1\"").arg(inProgramDir(BankFiles::Backup)));
+        if (!QFile::remove(inDataDir(BankFiles::Backup)))
+            throw NothingMoved(QStringLiteral("Cannot delete the old backup \"%1\"").arg(inDataDir(BankFiles::Backup)));
         TryWriteLog(QStringLiteral("An old backup \"%1\" was left over from an earlier installation; it was deleted "
                                    "so that the bank in use can be kept as the backup of this one.")
-                        .arg(inProgramDir(BankFiles::Backup)));
+                        .arg(inDataDir(BankFiles::Backup)));
     }
     if (exists(BankFiles::Bank)) {
         step("rename bank to backup");
@@ -171,7 +173,7 @@ TdmMain::~TdmMain()
 void TdmMain::DataModuleCreate()
 {
     NeedTerminate = false;
-    const QString state = ReadUpgradeState(inProgramDir(BankFiles::UserInfo));
+    const QString state = ReadUpgradeState(inDataDir(BankFiles::UserInfo));
     const bool installing = state == QLatin1String("1");
 
     // The key is read before any file moves: a key that cannot be used says so and
@@ -221,7 +223,7 @@ void TdmMain::DataModuleCreate()
         deleteQuietly(BankFiles::UserInfo);
     }
 
-    const QString bankPath = inProgramDir(BankFiles::Bank);
+    const QString bankPath = inDataDir(BankFiles::Bank);
     try {
         // A missing bank is never replaced by an empty one.
         if (!QFileInfo::exists(bankPath))
@@ -253,7 +255,7 @@ void TdmMain::DataModuleCreate()
             // The learner's progress moves over before the state file says that the
             // installation is complete: until then every start repeats this step.
             if (exists(BankFiles::Backup))
-                CarryOverProgress(inProgramDir(BankFiles::Backup), key);
+                CarryOverProgress(inDataDir(BankFiles::Backup), key);
             step("delete state file");
             deleteQuietly(BankFiles::UserInfo);
             TryWriteLog(QStringLiteral("The downloaded question bank was installed; the practice history, the study-plan "

@@ -82,7 +82,7 @@ extern TdmMain *dmMain;
 using StartupStepHook = void (*)(const char *step);
 StartupStepHook SetStartupStepHook(StartupStepHook hook);
 
-// Files of the upgrade road, relative to the program folder.
+// Files of the upgrade road, relative to the data folder (DataDir()).
 namespace BankFiles {
 inline const QString Bank = QStringLiteral("Data/MedicalDB EN.DB");
 inline const QString Backup = QStringLiteral("Data/MedicalDB EN.DB.BAK");

@@ -1,5 +1,6 @@
 #include "services/UpgradeFrm.h"
 
+#include "core/DataLocation.h"
 #include "core/GlobaUnit.h"
 #include "core/MainDm.h"
 
@@ -35,7 +36,7 @@ void setByteCounts(QProgressBar *bar, qint64 received, qint64 total)
 // "1" under Info/NeedUpdate: a complete download waits to be installed.
 bool recordPendingUpgrade()
 {
-    QSettings userInfo(ProgramDir() + BankFiles::UserInfo, QSettings::IniFormat);
+    QSettings userInfo(DataDir() + BankFiles::UserInfo, QSettings::IniFormat);
     userInfo.setValue(QStringLiteral("Info/NeedUpdate"), QStringLiteral("1"));
     userInfo.sync();
     return userInfo.status() == QSettings::NoError;
@@ -139,7 +140,7 @@ void TfrmUpgrade::StartDownload()
     }
     setCaption(Connecting);
     bbtnDown->setEnabled(false);
-    m_download->start(QUrl(GlobaParam.UpgradeURL.trimmed(), QUrl::StrictMode), ProgramDir() + BankFiles::Download);
+    m_download->start(QUrl(GlobaParam.UpgradeURL.trimmed(), QUrl::StrictMode), DataDir() + BankFiles::Download);
 }
 
 void TfrmUpgrade::OnProgress(qint64 received, qint64 total)
