@@ -1,11 +1,14 @@
 // Inline-picture expansion of question texts from the bank: "[~name]" becomes an
-// <img> whose URL must stay inside its double-quoted attribute.
+// <img> whose URL must stay inside its double-quoted attribute. Plain texts with
+// markers become markup holding only line breaks and pictures; a passage made
+// text of its box can neither end the box nor change on the way.
 #include "FuzzSupport.h"
 
 #include "core/GlobaUnit.h"
 #include "shell/markup/QuestionMarkup.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 namespace {
 
@@ -38,6 +41,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         checkUrl(text);
         const qsizetype close = text.indexOf(QLatin1Char(']'));
         checkUrl(close >= 0 ? text.left(close) : text);
+
+        static const QRegularExpression allowedTags(QStringLiteral("<br>|<img src=\"[^\"]*\">"));
+        QString rest = Markup::TextWithPictures(text);
+        rest.remove(allowedTags);
+        Fuzz::require(!rest.contains(QLatin1Char('<')) && !rest.contains(QLatin1Char('>')),
+                      "a plain text holds markup other than line breaks and pictures", rest);
+
+        const QString boxed = Markup::TextAreaText(text);
+        Fuzz::require(!boxed.contains(QLatin1Char('<')), "a passage could end its text box", boxed);
+        QString back = boxed;
+        back.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        Fuzz::require(back == text, "a passage in its text box differs from the stored text", boxed);
     });
     return 0;
 }

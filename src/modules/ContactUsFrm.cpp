@@ -1,6 +1,5 @@
 #include "modules/ContactUsFrm.h"
 
-#include "core/GlobaUnit.h"
 #include "shell/markup/InfoPages.h"
 
 #include <QBoxLayout>
@@ -19,5 +18,5 @@ TfrmContactUs::TfrmContactUs(QWidget *parent) : TfrmExamGuide(parent)
 
 QString TfrmContactUs::InfoDocument(const QString &storedPage) const
 {
-    return Markup::ContactPageDocument(storedPage, ProgramDir());
+    return Markup::ContactPageDocument(storedPage);
 }

@@ -58,10 +58,19 @@ TfrmSetExamTime::TfrmSetExamTime(QWidget *parent) : QDialog(parent)
 void TfrmSetExamTime::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    if (!m_opensAnew)
+        return;
+    m_opensAnew = false;
     FormShow();
     // Centred on the window that opened it.
     if (QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr)
         move(owner->frameGeometry().center() - rect().center());
+}
+
+void TfrmSetExamTime::done(int result)
+{
+    m_opensAnew = true;
+    QDialog::done(result);
 }
 
 void TfrmSetExamTime::closeEvent(QCloseEvent *event)

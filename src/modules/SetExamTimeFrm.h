@@ -17,6 +17,9 @@ public:
     // The date shown when the dialog opens, and the result after OK.
     QDateTime ExamDate;
 
+    // Ends the dialog; the next show opens it anew.
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -30,4 +33,7 @@ private:
     QDateEdit *dateExamTime = nullptr;
     QPushButton *bbtnOK = nullptr;
     QPushButton *bbtnCancel = nullptr;
+    // True until the dialog is shown, and again once it has ended: a show while it
+    // is open (restored after being minimised) keeps the date being edited.
+    bool m_opensAnew = true;
 };

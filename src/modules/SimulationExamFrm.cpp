@@ -20,10 +20,11 @@ bool TfrmSimulationExam::CanChangeItem(BarItem *item)
 
 void TfrmSimulationExam::ShowCurrentItem()
 {
-    TfrmBaseTab::ShowCurrentItem();
     if (!CurrentItem)
         return;
 
+    // Read first, switch after: a paper that cannot be read leaves the page on
+    // screen current, with its marking.
     std::optional<QList<Bank::ExamSection>> sections;
     try {
         // Each sub-category enters the practice history before its questions are read.
@@ -34,5 +35,6 @@ void TfrmSimulationExam::ShowCurrentItem()
     }
     if (!sections)
         return;
+    TfrmBaseTab::ShowCurrentItem();
     page().write(Markup::ExamPage(*sections));
 }

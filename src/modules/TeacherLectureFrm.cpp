@@ -20,17 +20,21 @@ bool TfrmTeacher_Lecture::CanChangeItem(BarItem *item)
 
 void TfrmTeacher_Lecture::ShowCurrentItem()
 {
-    TfrmBaseTab::ShowCurrentItem();
     if (!CurrentItem)
         return;
 
+    // Read first, switch after: a lesson that cannot be read (or has no texts)
+    // leaves the page on screen current, with its marking.
     std::optional<QList<Bank::LessonTexts>> texts;
     std::optional<QList<Bank::QuestionSet>> exercises;
     try {
         texts = Bank::LessonTextsOf(*dmMain, CurrentItem->Tag);
-        // A lesson without lecture texts is not shown at all.
-        if (!texts || texts->isEmpty())
+        if (!texts)
             return;
+        if (texts->isEmpty()) {
+            ShowMessageWindow(TfrmShowMessage::SystemNotice, QStringLiteral("本课没有讲解内容！"));
+            return;
+        }
         // Each sub-category enters the practice history before its questions are read.
         exercises = Bank::LessonExercises(*dmMain, CurrentItem->Tag, [this](const QString &sub) { AddHistoryRows(sub); });
     } catch (const VellumError &error) {
@@ -39,5 +43,6 @@ void TfrmTeacher_Lecture::ShowCurrentItem()
     }
     if (!exercises)
         return;
+    TfrmBaseTab::ShowCurrentItem();
     page().write(Markup::LecturePage(texts->first(), *exercises));
 }

@@ -4,54 +4,27 @@
 #include "core/MainDm.h"
 #include "core/VellumError.h"
 #include "core/gui/HtmlView.h"
-#include "core/gui/Theme.h"
 #include "modules/widgets/LetterLabel.h"
+#include "modules/widgets/LetterStrip.h"
 #include "shell/markup/WordPage.h"
 #include "shell/page/QuestionPage.h"
 #include "shell/widgets/GroupBar.h"
 #include "shell/widgets/PictureSets.h"
 
-#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
+#include <QToolButton>
 
-#include <algorithm>
 
-namespace {
-
-// "A" is lblChrA, "N" to "T" are lbl10 to lbl16, the others lbl + letter.
-QString letterObjectName(QChar letter)
-{
-    if (letter == QLatin1Char('A'))
-        return QStringLiteral("lblChrA");
-    if (letter >= QLatin1Char('N') && letter <= QLatin1Char('T'))
-        return QStringLiteral("lbl") + QString::number(10 + (letter.unicode() - u'N'));
-    return QStringLiteral("lbl") + letter;
-}
-
-// Keeps a flag raised for the lifetime of the guard.
-class FlagScope
-{
-public:
-    explicit FlagScope(bool &flag) : m_flag(flag) { m_flag = true; }
-    ~FlagScope() { m_flag = false; }
-    FlagScope(const FlagScope &) = delete;
-    FlagScope &operator=(const FlagScope &) = delete;
-
-private:
-    bool &m_flag;
-};
-
-} // namespace
-
-TfrmWordPractice::TfrmWordPractice(QWidget *parent) : TfrmBaseTab(parent)
+TfrmWordPractice::TfrmWordPractice(QWidget *parent)
+    : TfrmBaseTab(parent), m_drawnWordIds([](qint64 id) { return Bank::WordIdExists(*dmMain, id); })
 {
     setObjectName(QStringLiteral("frmWordPractice"));
     buildControls();
@@ -62,10 +35,8 @@ TfrmWordPractice::~TfrmWordPractice() = default;
 void TfrmWordPractice::buildControls()
 {
     // Side bar: the groups as a strip 60 pixels high, the page chooser below it.
-    auto *left = static_cast<QVBoxLayout *>(rsplBaseMain->layout());
     grbrLeft->setFixedHeight(60);
     grbrLeft->setAccessibleName(QStringLiteral("词汇分组"));
-    left->setStretchFactor(grbrLeft, 0);
 
     panlGroupShow = new QWidget(rsplBaseMain);
     panlGroupShow->setObjectName(QStringLiteral("panlGroupShow"));
@@ -95,53 +66,37 @@ void TfrmWordPractice::buildControls()
     grid->addWidget(cbbWordGroupList, 3, 1);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(4, 1);
-    left->insertWidget(left->indexOf(grbrLeft) + 1, panlGroupShow, 1);
+    setBelowSideBar(panlGroupShow);
     connect(cbbWordGroupList, &QComboBox::currentIndexChanged, this, [this] { cbbWordGroupListChange(); });
 
     // Above the page: the letters A to Z, 31 pixels high.
-    panlLetters = new QWidget(this);
-    panlLetters->setObjectName(QStringLiteral("panlLetters"));
-    panlLetters->setFixedHeight(31);
-    panlLetters->setAccessibleName(QStringLiteral("单词首字母"));
-    auto *strip = new QHBoxLayout(panlLetters);
-    strip->setContentsMargins(6, 0, 6, 0);
-    strip->setSpacing(0);
-    for (char16_t c = u'A'; c <= u'Z'; ++c) {
-        auto *label = new LetterLabel(QString(QChar(c)), panlLetters);
-        label->setObjectName(letterObjectName(QChar(c)));
-        label->installEventFilter(this);
-        connect(label, &LetterLabel::clicked, this, &TfrmWordPractice::lblChrAClick);
-        connect(label, &LetterLabel::mouseEntered, this, &TfrmWordPractice::lblChrAMouseEnter);
-        connect(label, &LetterLabel::mouseLeft, this, &TfrmWordPractice::lblChrAMouseLeave);
-        strip->addWidget(label);
-        m_letters << label;
-    }
-    strip->addStretch(1);
-    for (int i = 0; i < layout()->count(); ++i) {
-        auto *column = qobject_cast<QVBoxLayout *>(layout()->itemAt(i)->layout());
-        if (column && column->indexOf(wbHTMLContainer) >= 0)
-            column->insertWidget(column->indexOf(wbHTMLContainer), panlLetters);
-    }
-    setLetterTabStop(m_letters.first());
+    panlLetters = new LetterStrip(this);
+    setAbovePage(panlLetters);
+    connect(panlLetters, &LetterStrip::letterChosen, this,
+            [this](const QString &letter) { lblChrAClick(panlLetters->label(letter)); });
+    ApplyTabOrder();
+}
 
-    // Keyboard order: groups, page chooser, word lookup, tool buttons, letters, page.
-    setTabOrder(grbrLeft, cbbWordGroupList);
-    setTabOrder(cbbWordGroupList, edtSearch);
-    QWidget *previous = bbtnFontSizeSmall;
-    for (LetterLabel *label : std::as_const(m_letters)) {
-        setTabOrder(previous, label);
-        previous = label;
-    }
-    setTabOrder(previous, wbHTMLContainer);
+// Keyboard order: groups, page chooser, word lookup, tool buttons, letters, page.
+// The engine creates the widget that takes the page's focus once the page is
+// shown: the order is set again then, or Tab from the letters misses the page.
+void TfrmWordPractice::ApplyTabOrder()
+{
+    QList<QWidget *> chain;
+    for (BarGroup *group : grbrLeft->groups())
+        chain << group->captionButton();
+    chain << cbbWordGroupList << edtSearch << bbtnSearch << chkbShowAnswer << bbtnShowMark << bbtnFontsizeBig
+          << bbtnFontSizeSmall;
+    for (LetterLabel *label : panlLetters->labels())
+        chain << label;
+    chain << (wbHTMLContainer->focusProxy() ? wbHTMLContainer->focusProxy() : wbHTMLContainer);
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain.at(i - 1), chain.at(i));
 }
 
 LetterLabel *TfrmWordPractice::letterLabel(const QString &letter) const
 {
-    for (LetterLabel *label : m_letters) {
-        if (label->text() == letter)
-            return label;
-    }
-    return nullptr;
+    return panlLetters->label(letter);
 }
 
 // ---- set-up -------------------------------------------------------------------
@@ -160,15 +115,8 @@ void TfrmWordPractice::LoadTemplate()
     CurrentLetter = QStringLiteral("A");
 }
 
-void TfrmWordPractice::InitFrame()
+void TfrmWordPractice::FillSideBar()
 {
-    LoadTemplate();
-    LoadItemImages();
-    LoadTitleImage();
-    UpdateBottomButtons();
-    ilLeftMenu.setSize(200, 30);
-    ilLeftMenu.clear();
-
     // A row the readers cannot take (or a picture that cannot be read) is reported
     // and ends the strip there; the frame stays usable.
     try {
@@ -189,11 +137,11 @@ void TfrmWordPractice::InitFrame()
     } catch (const VellumError &error) {
         MsgBox(error.message());
     }
-    GroupsLoaded();
 }
 
 void TfrmWordPractice::wbHTMLContainerDocumentComplete()
 {
+    ApplyTabOrder();
     page().write(Markup::WordPracticeContent());
     if (CurrentGroup)
         SelectGroup(CurrentGroup);
@@ -209,7 +157,7 @@ void TfrmWordPractice::SelectGroup(BarGroup *group)
     SetTitle(group->Caption());
     BuildLetterGroups();
     if (!SelectedLetterLabel)
-        markSelected(m_letters.first());
+        markSelected(panlLetters->labels().first());
 }
 
 void TfrmWordPractice::BuildLetterGroups()
@@ -226,7 +174,7 @@ void TfrmWordPractice::BuildLetterGroups()
         return; // shown by the data module; the page stays as it was
 
     {
-        FlagScope rebuilding(m_rebuilding);
+        const QScopedValueRollback rebuilding(m_rebuilding, true);
         LetterMinWordID = letter->ids.min;
         LetterMaxWordID = letter->ids.max;
         const int pages = Markup::WordPageCount(letter->total);
@@ -237,6 +185,7 @@ void TfrmWordPractice::BuildLetterGroups()
         Markup::PageSteps steps = Markup::LetterPagesReset(CurrentLetter);
         if (pages == 0)
             steps << Markup::NoWordsPage(CurrentLetter);
+        StartUnmarked();
         page().write(steps);
 
         const QSignalBlocker quiet(cbbWordGroupList);
@@ -256,7 +205,7 @@ void TfrmWordPractice::cbbWordGroupListChange()
         cbbWordGroupList->setCurrentIndex(CurrentGroupNo - 1);
         return;
     }
-    FlagScope rebuilding(m_rebuilding);
+    const QScopedValueRollback rebuilding(m_rebuilding, true);
     CurrentGroupNo = cbbWordGroupList->currentIndex() + 1;
     int shown = -1;
     try {
@@ -294,7 +243,6 @@ void TfrmWordPractice::ShowGroupPage()
         return;
 
     m_drawnWordIds.clear();
-    m_wordIdsUnreadable = false;
     QStringList quizzes;
     quizzes.reserve(words->size());
     int number = 1;
@@ -305,6 +253,7 @@ void TfrmWordPractice::ShowGroupPage()
         MsgBox(error.message());
         return;
     }
+    StartUnmarked();
     page().write(Markup::WordGroupPage(g, *words, quizzes));
     if (chkbShowAnswer->isChecked())
         ShowAnswers();
@@ -327,18 +276,7 @@ Markup::OptionDraw::Options TfrmWordPractice::ChooseOptionIDs(qint64 lo, qint64 
 
 bool TfrmWordPractice::IsWordId(qint64 id)
 {
-    if (m_wordIdsUnreadable)
-        return true;
-    const auto known = m_drawnWordIds.constFind(id);
-    if (known != m_drawnWordIds.cend())
-        return *known;
-    const std::optional<bool> exists = Bank::WordIdExists(*dmMain, id);
-    if (!exists) {
-        m_wordIdsUnreadable = true;
-        return true;
-    }
-    m_drawnWordIds.insert(id, *exists);
-    return *exists;
+    return m_drawnWordIds.hasWord(id);
 }
 
 // ---- the letter strip -------------------------------------------------------------
@@ -362,78 +300,6 @@ void TfrmWordPractice::lblChrAClick(LetterLabel *label)
 
 void TfrmWordPractice::markSelected(LetterLabel *label)
 {
-    if (SelectedLetterLabel) {
-        SelectedLetterLabel->setFontColor(Theme::LetterOther);
-        SelectedLetterLabel->setAccessibleDescription(QString());
-    }
-    label->setFontColor(Theme::LetterChosen);
-    label->setAccessibleDescription(QStringLiteral("当前字母"));
+    panlLetters->select(label);
     SelectedLetterLabel = label;
-    if (!panlLetters->isAncestorOf(focusWidget()))
-        setLetterTabStop(label);
-}
-
-void TfrmWordPractice::lblChrAMouseEnter(LetterLabel *label)
-{
-    label->setFontColor(Theme::LetterChosen);
-}
-
-void TfrmWordPractice::lblChrAMouseLeave(LetterLabel *label)
-{
-    if (label->text() != CurrentLetter)
-        label->setFontColor(Theme::LetterOther);
-}
-
-void TfrmWordPractice::setLetterTabStop(LetterLabel *label)
-{
-    // The strip is one stop of the Tab chain: the letter last reached (or the
-    // selected one); the arrow keys move along the strip.
-    for (LetterLabel *other : std::as_const(m_letters))
-        other->setFocusPolicy(other == label ? Qt::StrongFocus : Qt::ClickFocus);
-}
-
-void TfrmWordPractice::focusLetter(int index)
-{
-    LetterLabel *label = m_letters.value(std::clamp(index, 0, int(m_letters.size()) - 1));
-    setLetterTabStop(label);
-    label->setFocus(Qt::OtherFocusReason);
-}
-
-bool TfrmWordPractice::eventFilter(QObject *watched, QEvent *event)
-{
-    auto *label = qobject_cast<LetterLabel *>(watched);
-    if (label && m_letters.contains(label)) {
-        if (event->type() == QEvent::FocusIn) {
-            setLetterTabStop(label);
-        } else if (event->type() == QEvent::KeyPress) {
-            auto *key = static_cast<QKeyEvent *>(event);
-            const int index = int(m_letters.indexOf(label));
-            switch (key->key()) {
-            case Qt::Key_Left:
-            case Qt::Key_Up:
-                focusLetter(index - 1);
-                return true;
-            case Qt::Key_Right:
-            case Qt::Key_Down:
-                focusLetter(index + 1);
-                return true;
-            case Qt::Key_Home:
-                focusLetter(0);
-                return true;
-            case Qt::Key_End:
-                focusLetter(int(m_letters.size()) - 1);
-                return true;
-            default:
-                break;
-            }
-            // Typing a letter chooses it.
-            if (key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-                const int typed = key->key() - Qt::Key_A;
-                focusLetter(typed);
-                lblChrAClick(m_letters.at(typed));
-                return true;
-            }
-        }
-    }
-    return TfrmBaseTab::eventFilter(watched, event);
 }

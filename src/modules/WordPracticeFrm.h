@@ -5,9 +5,9 @@
 #include "shell/markup/OptionDraw.h"
 
 #include <QList>
-#include <QHash>
 
 class LetterLabel;
+class LetterStrip;
 class QComboBox;
 
 // The vocabulary module: a group's words by initial letter, in pages of 24 with a
@@ -30,7 +30,7 @@ public:
     qint64 MaxWordID = 0;
 
     void LoadTemplate() override;
-    void InitFrame() override;
+    void ApplyTabOrder() override;
 
     void SelectGroup(BarGroup *group);
     void BuildLetterGroups();
@@ -43,9 +43,8 @@ public:
     Markup::OptionDraw::Options ChooseOptionIDs(qint64 lo, qint64 right, qint64 hi);
     bool IsWordId(qint64 id);
 
+    // Chooses the letter: builds its page list unless its pages are shown.
     void lblChrAClick(LetterLabel *label);
-    void lblChrAMouseEnter(LetterLabel *label);
-    void lblChrAMouseLeave(LetterLabel *label);
 
     // The label of a letter "A" to "Z", or none.
     LetterLabel *letterLabel(const QString &letter) const;
@@ -54,13 +53,11 @@ public:
 
 protected:
     void wbHTMLContainerDocumentComplete() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The vocabulary groups, as a strip without items.
+    void FillSideBar() override;
 
 private:
     void buildControls();
-    // Moves the keyboard focus along the letter strip (and makes that letter its tab stop).
-    void focusLetter(int index);
-    void setLetterTabStop(LetterLabel *label);
     void markSelected(LetterLabel *label);
 
     QWidget *panlGroupShow = nullptr;
@@ -68,15 +65,11 @@ private:
     QLabel *lblTotalGroup = nullptr;
     QLabel *lblTotalWords = nullptr;
     QComboBox *cbbWordGroupList = nullptr;
-    QWidget *panlLetters = nullptr;
-    QList<LetterLabel *> m_letters;
+    LetterStrip *panlLetters = nullptr;
 
     Markup::OptionDraw m_draw;
-    // Whether the ids drawn for the current page's options belong to a word,
-    // asked of the bank as the draw needs them: a letter's ids may span the
-    // whole word table. Unreadable: every id counts as a word.
-    QHash<qint64, bool> m_drawnWordIds;
-    bool m_wordIdsUnreadable = false;
+    // Whether the ids drawn for the current page's options belong to a word.
+    Markup::WordIdCache m_drawnWordIds;
     // True while the page list or a page is being rebuilt: the bridge's waits
     // let clicks through, which must not start a second rebuild.
     bool m_rebuilding = false;

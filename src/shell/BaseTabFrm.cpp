@@ -58,7 +58,7 @@ TfrmBaseTab::TfrmBaseTab(QWidget *parent) : QWidget(parent)
     rsplBaseMain = new QWidget(this);
     rsplBaseMain->setObjectName(QStringLiteral("rsplBaseMain"));
     rsplBaseMain->setFixedWidth(203);
-    auto *left = new QVBoxLayout(rsplBaseMain);
+    auto *left = m_sideColumn = new QVBoxLayout(rsplBaseMain);
     left->setContentsMargins(0, 0, 3, 0);
     left->setSpacing(0);
     grbrLeft = new GroupBar(rsplBaseMain);
@@ -96,7 +96,7 @@ TfrmBaseTab::TfrmBaseTab(QWidget *parent) : QWidget(parent)
     root->addWidget(rsplBaseMain);
 
     // Right: the title bar above the page.
-    auto *right = new QVBoxLayout;
+    auto *right = m_pageColumn = new QVBoxLayout;
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(0);
     pnelRigthTop = new QWidget(this);
@@ -198,7 +198,25 @@ void TfrmBaseTab::InitFrame()
     UpdateBottomButtons();
     ilLeftMenu.setSize(200, 30);
     ilLeftMenu.clear();
+    FillSideBar();
+    GroupsLoaded();
+    ApplyTabOrder();
+}
 
+void TfrmBaseTab::setAbovePage(QWidget *widget)
+{
+    m_pageColumn->insertWidget(m_pageColumn->indexOf(wbHTMLContainer), widget);
+}
+
+void TfrmBaseTab::setBelowSideBar(QWidget *widget)
+{
+    widget->setParent(rsplBaseMain);
+    m_sideColumn->setStretchFactor(grbrLeft, 0);
+    m_sideColumn->insertWidget(m_sideColumn->indexOf(grbrLeft) + 1, widget, 1);
+}
+
+void TfrmBaseTab::FillSideBar()
+{
     // A row the readers cannot take (or a picture that cannot be read) is reported
     // and ends the side bar there; the frame stays usable.
     try {
@@ -221,8 +239,6 @@ void TfrmBaseTab::InitFrame()
     } catch (const VellumError &error) {
         MsgBox(error.message());
     }
-    GroupsLoaded();
-    ApplyTabOrder();
 }
 
 // Groups and items exist only once the side bar is filled, and widgets created
@@ -315,9 +331,10 @@ void TfrmBaseTab::MarkPaper()
     }
     Marked = !Marked;
     bbtnShowMark->setText(Marked ? QStringLiteral("重新答题") : QStringLiteral("批阅试卷"));
-    if (Marked && !AnswersShown)
+    if (Marked && !AnswersShown) {
         chkbShowAnswer->setChecked(true);
-    else if (!Marked && AnswersShown)
+        m_answersShownByMarking = true;
+    } else if (!Marked && AnswersShown)
         chkbShowAnswer->setChecked(false);
 
     if (Marked) {
@@ -463,10 +480,18 @@ void TfrmBaseTab::ItemClick(BarItem *item)
         selectShownItem();
         return;
     }
-    if (CurrentItem)
-        CurrentItem->setImageIndex(0);
+    BarItem *previous = CurrentItem;
     CurrentItem = item;
     ShowCurrentItem();
+    if (!isShown(item)) {
+        // The module could not build the item's page and switched nothing: the
+        // page on screen stays current, with its marking and title.
+        CurrentItem = previous;
+        selectShownItem();
+        return;
+    }
+    if (previous && previous != item)
+        previous->setImageIndex(0);
 }
 
 void TfrmBaseTab::ShowMessageWindow(TfrmShowMessage::Kind kind, const QString &text)
@@ -545,7 +570,17 @@ QString TfrmBaseTab::BuildScoreTable(const QString &markResult) const
 
 void TfrmBaseTab::chkbShowAnswerClick()
 {
+    if (!chkbShowAnswer->isChecked())
+        m_answersShownByMarking = false;
     ShowAnswers();
+}
+
+void TfrmBaseTab::StartUnmarked()
+{
+    Marked = false;
+    bbtnShowMark->setText(QStringLiteral("批阅试卷"));
+    if (m_answersShownByMarking)
+        chkbShowAnswer->setChecked(false); // clears the flag through its handler
 }
 
 void TfrmBaseTab::bbtnShowMarkClick()

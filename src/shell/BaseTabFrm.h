@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 class QuestionPage;
 class WordLookupBox;
 
@@ -56,10 +57,13 @@ public:
     void LoadItemImages();
     void LoadTitleImage();
     void UpdateBottomButtons();
-    // Tab goes side bar, page, tool buttons, lookup.
-    void ApplyTabOrder();
+    // Tab goes side bar, page, tool buttons, lookup. Set again once the page
+    // exists, as the engine creates the widget that takes its focus only then.
+    virtual void ApplyTabOrder();
     // Shows the item's page, after CanChangeItem and HasPageFor agreed; a click
-    // on the item whose page is shown changes nothing.
+    // on the item whose page is shown changes nothing. A module whose
+    // ShowCurrentItem reads first and returns before the base step when it cannot
+    // build the page leaves the shown item current.
     void ItemClick(BarItem *item);
     // Whether the item has a page to show; a module says why when it has none.
     virtual bool HasPageFor(BarItem *item);
@@ -89,6 +93,21 @@ public:
     GroupBar *groupBar() const { return grbrLeft; }
 
 protected:
+    // Extension points of the module frames.
+    // Fills the side bar with the module's groups (InitFrame calls it between
+    // loading the pictures and GroupsLoaded); by default the category tree's
+    // groups under ModuleCategoryID, with the first group's items.
+    virtual void FillSideBar();
+    // Puts the widget (the frame takes it over) between the title bar and the page.
+    void setAbovePage(QWidget *widget);
+    // Puts the widget below the side bar's groups, above the bottom panel; it
+    // takes the room the groups leave.
+    void setBelowSideBar(QWidget *widget);
+
+    // A new page starts unmarked: the mark button offers 批阅试卷 again, and the
+    // answers a marking showed are hidden (answers the learner showed stay shown).
+    void StartUnmarked();
+
     // While the page holds answers, asks the learner whether to discard them;
     // true when there is nothing to lose or the learner agrees.
     bool AskBeforeLosingAnswers(const QString &question);
@@ -145,9 +164,14 @@ protected:
 
 private:
     static QString pageKey(const BarItem *item);
+
+    QVBoxLayout *m_sideColumn = nullptr; // side bar, bottom panel
+    QVBoxLayout *m_pageColumn = nullptr; // title bar, page
     bool isShown(const BarItem *item) const;
     void selectShownItem();
 
     std::unique_ptr<QuestionPage> m_page;
+    // True while 显示答案 is ticked because a marking ticked it, not the learner.
+    bool m_answersShownByMarking = false;
     QString m_shownPage; // group caption and tag of the item whose page is shown
 };

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QDir>
 #include <QDirIterator>
 #include <QEventLoop>
@@ -24,6 +25,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QWebEnginePage>
 
 namespace GuiTest {
@@ -39,7 +41,20 @@ QStringList misnamedControls(QWidget *root)
             shown = label->text();
         else if (auto *button = qobject_cast<QAbstractButton *>(w))
             shown = button->text();
-        else if (qobject_cast<QLineEdit *>(w) || qobject_cast<HtmlView *>(w)) {
+        else if (auto *list = qobject_cast<QListWidget *>(w)) {
+            // Each entry is read out by its caption as it stands now.
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(list);
+            QAccessibleTableInterface *table = a ? a->tableInterface() : nullptr;
+            for (int row = 0; row < list->count(); ++row) {
+                const QString caption = list->item(row)->text();
+                QAccessibleInterface *cell = table ? table->cellAt(row, 0) : nullptr;
+                const QString name = cell ? cell->text(QAccessible::Name) : QString();
+                if (!name.contains(caption))
+                    wrong << list->objectName() + QStringLiteral(" entry ") + QString::number(row) + QStringLiteral(": shows \"")
+                                 + caption + QStringLiteral("\", read as \"") + name + QLatin1Char('"');
+            }
+            continue;
+        } else if (qobject_cast<QLineEdit *>(w) || qobject_cast<HtmlView *>(w)) {
             if (w->accessibleName().isEmpty())
                 wrong << w->objectName() + QStringLiteral(": no name");
             continue;
@@ -203,7 +218,7 @@ void MessageWindowWatcher::poll()
         m_visibleFor.start();
     if (frmShowMessage->isLoading() && m_visibleFor.elapsed() < 10000)
         return;
-    m_busy = true;
+    const QScopedValueRollback busy(m_busy, true);
     Seen entry;
     entry.caption = frmShowMessage->windowTitle();
     entry.html = js(frmShowMessage->view(), QStringLiteral(
@@ -213,7 +228,6 @@ void MessageWindowWatcher::poll()
     seen.append(entry);
     if (auto *close = frmShowMessage->findChild<QPushButton *>(QStringLiteral("bbtnFinish")))
         close->click();
-    m_busy = false;
 }
 
 } // namespace GuiTest

@@ -6,6 +6,9 @@
 #include "shell/MainFrm.h"
 #include "services/ShowMessageFrm.h"
 #include "shell/ProgramSession.h"
+#include "shell/widgets/GroupBar.h"
+
+#include <QPushButton>
 
 #include <QtTest>
 
@@ -73,26 +76,42 @@ private slots:
     void everyModule_readOutByWhatItShows_data()
     {
         QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("finishEntry"); // press 完成 on the current side-bar entry first
         for (int i = 0; i < 7; ++i)
-            QTest::newRow(qPrintable(QStringLiteral("module %1").arg(i + 1))) << i;
+            QTest::newRow(qPrintable(QStringLiteral("module %1").arg(i + 1))) << i << false;
+        // The study plan: the entry's caption gains "(完成)", and is read out with it.
+        QTest::newRow("module 1, entry finished") << 0 << true;
     }
 
     void everyModule_readOutByWhatItShows()
     {
         QFETCH(int, button);
+        QFETCH(bool, finishEntry);
         DemoProgram program;
         QVERIFY(program.copied);
         TfrmMain *main = program.shownMainWindow();
         TfrmBaseTab *frame = openModule(main, button);
         QVERIFY(frame);
         QVERIFY(GuiTest::waitFor([frame] { return frame->view()->readyState() == HtmlView::Complete; }));
+        if (finishEntry) {
+            auto *finish = frame->findChild<QPushButton *>(QStringLiteral("bbtnFinish"));
+            QVERIFY(finish && finish->isVisible() && frame->CurrentItem);
+            const QString before = frame->CurrentItem->Caption();
+            finish->click();
+            QVERIFY2(frame->CurrentItem->Caption() != before, qPrintable(before));
+        }
         QTest::qWait(200);
         QCOMPARE(GuiTest::misnamedControls(main), QStringList());
     }
 
     // Every control the keyboard reaches, in the module and in the message window,
     // looks different while it has the focus.
-    void everyModule_focusShowsOnEachControl_data() { everyModule_readOutByWhatItShows_data(); }
+    void everyModule_focusShowsOnEachControl_data()
+    {
+        QTest::addColumn<int>("button");
+        for (int i = 0; i < 7; ++i)
+            QTest::newRow(qPrintable(QStringLiteral("module %1").arg(i + 1))) << i;
+    }
 
     void everyModule_focusShowsOnEachControl()
     {

@@ -135,11 +135,11 @@ void InfoPagesTest::contactPage_rewritesItsPicturePathsInAnyCase()
     QVERIFY(contact());
     QVERIFY(showsHeading(contact()->view(), QStringLiteral("联系方式")));
     QCOMPARE(contact()->groupBar()->height(), 90); // three groups
-    const QString folder = ProgramDir();
-    QCOMPARE(src(contact()->view(), QStringLiteral("upper")), folder + QStringLiteral("images/Template/zhengce.gif"));
-    QCOMPARE(src(contact()->view(), QStringLiteral("again")), folder + QStringLiteral("images/Template/zhengce.gif"));
-    QCOMPARE(src(contact()->view(), QStringLiteral("cert")), folder + QStringLiteral("images/Template/Lumora软件出版社证明.jpg"));
-    QCOMPARE(src(contact()->view(), QStringLiteral("copy")), folder + QStringLiteral("images/Template/Lumora软件版权证.jpg"));
+    // Relative to the program folder the page is shown from, whatever its name holds.
+    QCOMPARE(src(contact()->view(), QStringLiteral("upper")), QStringLiteral("images/Template/zhengce.gif"));
+    QCOMPARE(src(contact()->view(), QStringLiteral("again")), QStringLiteral("images/Template/zhengce.gif"));
+    QCOMPARE(src(contact()->view(), QStringLiteral("cert")), QStringLiteral("images/Template/Lumora软件出版社证明.jpg"));
+    QCOMPARE(src(contact()->view(), QStringLiteral("copy")), QStringLiteral("images/Template/Lumora软件版权证.jpg"));
     QCOMPARE(src(contact()->view(), QStringLiteral("back")), QStringLiteral("images\\Template\\zhengce.gif"));
     // The rewritten pictures are files of the program folder and load.
     QVERIFY(waitFor([this] {

@@ -6,6 +6,7 @@
 #include "core/MainDm.h"
 #include "modules/SimulationExamFrm.h"
 #include "shell/MainFrm.h"
+#include "shell/markup/QuestionMarkup.h"
 #include "shell/widgets/GroupBar.h"
 
 #include <QPushButton>
@@ -31,12 +32,16 @@ void fillExamBank(TestProgram &program)
 {
     program.exec(QStringLiteral("insert into ParamConfig values (1,5,'模拟测试','ITEM'),(2,12,'','images/LeftMenu/Item_')"));
     program.exec(QStringLiteral("insert into CategoryInfo values (4,0,'4','模拟考试',''),(41,4,'1','模拟试卷',''),"
-                                "(411,41,'1','试卷一',''),(412,41,'2','试卷二','')"));
-    program.exec(QStringLiteral("insert into CategoryType values (5,'词汇',3),(7,'阅读理解',1),(9,'填空',2)"));
+                                "(411,41,'1','试卷一',''),(412,41,'2','试卷二',''),(413,41,'3','试卷三','')"));
+    program.exec(QStringLiteral("insert into CategoryType values (5,'词汇',3),(7,'阅读理解',1),(9,'填空',2),"
+                                "(10,'A\"B <型> & C',4),(11,'D''E\"F',5)"));
     program.exec(QStringLiteral(
         "insert into CategoryDetail values (411,5,4105,'Vocabulary passage.','1'),(411,7,4101,'Passage A: the heart [~p1.jpg].','1'),"
         "(411,7,4102,'<p><b>Passage B</b>: the lungs.</p>','1'),(411,7,4103,'Passage C: the kidneys.','1'),(411,9,4104,'','3'),"
-        "(412,5,4201,'Only passage.','1')"));
+        "(412,5,4201,'Only passage.','1'),"
+        // Paper 413: texts that markup would break, with one and with two passages.
+        "(413,10,4130,'See [~p1.jpg] & </textarea><b id=\"out\">x</b>','1'),(413,11,4131,'One [~p1.jpg].','1'),"
+        "(413,11,4132,'Two &amp; </textarea> end','1')"));
     const QString question = QStringLiteral(
         "insert into MedicalInfo (MedicalID, SubCategory, OrderIndex, QuestionText, AnswerCount, A, B, Answer, Prompt) "
         "values (?,?,?,?,?,?,?,?,?)");
@@ -49,6 +54,9 @@ void fillExamBank(TestProgram &program)
         {410402, 4104, 2, QStringLiteral("The ___ filter blood."), 0, QVariant(), QVariant(), QStringLiteral("kidneys"), QString()},
         {410501, 4105, 1, QStringLiteral("Cardiac means of the ___."), 2, QStringLiteral("heart"), QStringLiteral("liver"), QStringLiteral("A"), QString()},
         {420101, 4201, 1, QStringLiteral("Renal means of the ___."), 2, QStringLiteral("lung"), QStringLiteral("kidney"), QStringLiteral("B"), QString()},
+        {413001, 4130, 1, QStringLiteral("Q1"), 2, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("A"), QString()},
+        {413101, 4131, 1, QStringLiteral("Q2"), 2, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("A"), QString()},
+        {413201, 4132, 1, QStringLiteral("Q3"), 2, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("A"), QString()},
     };
     for (const QVariantList &row : rows)
         program.exec(question, row);
@@ -74,6 +82,8 @@ private slots:
     void answeringAndMarking_scoresEverySectionAndRecordsHistory();
     void switchingWithAnswers_asksFirst();
     void chooserAndPassages_haveNamesAndTakeTheKeyboard();
+    void sectionTexts_reachThePageAsStored_data();
+    void sectionTexts_reachThePageAsStored();
 
 private:
     HtmlView *view() const { return frame()->view(); }
@@ -283,6 +293,41 @@ void SimulationExamTest::chooserAndPassages_haveNamesAndTakeTheKeyboard()
     QVERIFY(waitFor([this] {
         return js(view(), QStringLiteral("getComputedStyle(document.getElementById('div_Essays_7_4102')).display != 'none'")).toBool();
     }, 5000));
+}
+
+void SimulationExamTest::sectionTexts_reachThePageAsStored_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("expected");
+    // "<picture>" stands for the expanded marker of p1.jpg in the running program's folder.
+    QTest::newRow("one passage: its picture is shown")
+        << QStringLiteral("document.querySelectorAll('#div_Essays_10 .passage-view img').length") << QStringLiteral("1");
+    QTest::newRow("one passage: the box holds the stored text, picture expanded")
+        << QStringLiteral("document.querySelector('#div_Essays_10 > textarea').value")
+        << QStringLiteral("See <picture> & </textarea><b id=\"out\">x</b>");
+    QTest::newRow("one passage: its markup stays in the passage")
+        << QStringLiteral("Array.from(document.querySelectorAll('[id=out]')).map(function(e){return e.parentElement.className;}).join()")
+        << QStringLiteral("passage-view");
+    QTest::newRow("several passages: a plain box holds exactly the stored text")
+        << QStringLiteral("document.querySelector('#div_Essays_11_4132 > textarea').value") << QStringLiteral("Two &amp; </textarea> end");
+    QTest::newRow("several passages: one text box each")
+        << QStringLiteral("document.querySelectorAll('#div_Essays_11 textarea').length") << QStringLiteral("2");
+    QTest::newRow("one-passage section: the type text in its attributes")
+        << QStringLiteral("document.getElementById('Question_Numbers_10').getAttribute('name')") << QStringLiteral("A\"B <型> & C");
+    QTest::newRow("several-passage section: the type text in its attributes")
+        << QStringLiteral("document.getElementById('Question_Numbers_11').getAttribute('name')") << QStringLiteral("D'E\"F");
+    QTest::newRow("several-passage set: the type text in its attributes")
+        << QStringLiteral("document.getElementById('Question_Numbers_11_4131').getAttribute('name')") << QStringLiteral("D'E\"F_4131");
+}
+
+void SimulationExamTest::sectionTexts_reachThePageAsStored()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, expected);
+    openPaper(2);
+    QVERIFY(waitFor([this] { return pageHas(view(), QStringLiteral("Div_Question_11_413201")); }));
+    const QString picture = QStringLiteral("<img src=\"") + Markup::InlineImageUrl(QStringLiteral("p1.jpg")) + QStringLiteral("\">");
+    QCOMPARE(pageText(view(), expression), QString(expected).replace(QStringLiteral("<picture>"), picture));
 }
 
 QTEST_MAIN(SimulationExamTest)

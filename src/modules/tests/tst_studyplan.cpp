@@ -86,6 +86,7 @@ private slots:
     void daysLeft_followsTheStoredDate();
     void examDialog_cancelStoresTheUnchangedDate_okStoresTheChosenOne();
     void finishAndRedo_oneUpdateEach_markSurvivesARestart();
+    void examDialog_restoredWhileOpen_keepsTheDateBeingEdited();
     void selectingBeforeThePageLoaded_writesOnlyThatEntryOnceLoaded();
 
 private:
@@ -228,6 +229,32 @@ void StudyPlanTest::examDialog_cancelStoresTheUnchangedDate_okStoresTheChosenOne
     QCOMPARE(*Bank::ExamDateText(*dmMain), ExamDate::Format(QDate(2026, 11, 1)));
     QCOMPARE(days->text(), QStringLiteral("16"));
     QVERIFY2(days->accessibleName().contains(QStringLiteral("16")), qPrintable(days->accessibleName()));
+}
+
+void StudyPlanTest::examDialog_restoredWhileOpen_keepsTheDateBeingEdited()
+{
+    start(QStringLiteral("2026-10-17"));
+    QDate kept, reopened;
+    answerExamDialog(QStringLiteral("bbtnOK"), [&](TfrmSetExamTime *dialog) {
+        auto *edit = dialog->findChild<QDateEdit *>(QStringLiteral("dateExamTime"));
+        edit->setDate(QDate(2027, 1, 1));
+        // Minimised and restored: the window system hides the open dialog and shows it again.
+        QHideEvent hidden;
+        QCoreApplication::sendEvent(dialog, &hidden);
+        QShowEvent shown;
+        QCoreApplication::sendEvent(dialog, &shown);
+        kept = edit->date();
+    });
+    child<QPushButton>(QStringLiteral("bbtnSetExamTime"))->click();
+    QCOMPARE(kept, QDate(2027, 1, 1));
+    QCOMPARE(*Bank::ExamDateText(*dmMain), ExamDate::Format(QDate(2027, 1, 1)));
+
+    // Opened anew, it shows the stored date again.
+    answerExamDialog(QStringLiteral("bbtnCancel"), [&](TfrmSetExamTime *dialog) {
+        reopened = dialog->findChild<QDateEdit *>(QStringLiteral("dateExamTime"))->date();
+    });
+    child<QPushButton>(QStringLiteral("bbtnSetExamTime"))->click();
+    QCOMPARE(reopened, QDate(2027, 1, 1));
 }
 
 void StudyPlanTest::finishAndRedo_oneUpdateEach_markSurvivesARestart()

@@ -7,6 +7,8 @@
 #include "shell/widgets/GroupBar.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -29,11 +31,16 @@ namespace {
 // vocabulary, notes and translation, and no exercises.
 void fillLectureBank(TestProgram &program)
 {
+    // The picture lesson 211 names.
+    QDir().mkpath(program.path(QStringLiteral("images/Test Images")));
+    QImage picture(6, 4, QImage::Format_RGB32);
+    picture.fill(Qt::darkRed);
+    picture.save(program.path(QStringLiteral("images/Test Images/p1.jpg")), "JPG");
     program.exec(QStringLiteral("insert into ParamConfig values (1,5,'课程讲解','ITEM'),(2,12,'','images/LeftMenu/Item_')"));
     program.exec(QStringLiteral("insert into CategoryInfo values (2,0,'2','课程讲解',''),(21,2,'1','第一单元',''),"
                                 "(211,21,'1','第一课',''),(212,21,'2','第二课',''),(213,21,'3','第三课','')"));
     program.exec(QStringLiteral("insert into CategoryType values (1,'单项选择',1),(2,'填空',2)"));
-    program.exec(QStringLiteral("insert into ClassHead values (211,'The heart [~p1.jpg] pumps blood.','heart  n. 心脏','Note: pump','心脏泵血。'),"
+    program.exec(QStringLiteral("insert into ClassHead values (211,'The heart [~p1.jpg] pumps blood.','heart  n. 心脏','Note: pump'||char(13,10)||'P < Q & R','心脏泵血。'),"
                                 "(213,'Lesson three.','',NULL,''),(213,'Second row.','words','notes','trans')"));
     program.exec(QStringLiteral("insert into CategoryDetail values (211,1,2101,'','0'),(211,2,2102,'','3'),(212,1,2201,'','0')"));
     const QString question = QStringLiteral(
@@ -112,11 +119,11 @@ void TeacherLectureTest::lesson_writesItsTextsThenItsExercisesInOrder()
     openRecorded(2);
     const QStringList seen = openRecorded(0);
     QVERIFY2(seen.size() >= 15, qPrintable(seen.join(QLatin1Char('\n'))));
-    QVERIFY2(seen.at(0).startsWith(QStringLiteral("InnerText div_Essay The heart <img src=")), qPrintable(seen.at(0)));
+    QVERIFY2(seen.at(0).startsWith(QStringLiteral("InnerHtml div_Essay The heart <img src=")), qPrintable(seen.at(0)));
     QVERIFY(seen.at(0).endsWith(QStringLiteral("p1.jpg\"> pumps blood.")));
-    QCOMPARE(seen.at(1), QStringLiteral("InnerText div_Words \r\nheart  n. 心脏"));
-    QCOMPARE(seen.at(2), QStringLiteral("InnerText div_Notes \r\nNote: pump"));
-    QCOMPARE(seen.at(3), QStringLiteral("InnerText div_Trans \r\n心脏泵血。"));
+    QCOMPARE(seen.at(1), QStringLiteral("InnerHtml div_Words <br>heart  n. 心脏"));
+    QCOMPARE(seen.at(2), QStringLiteral("InnerHtml div_Notes <br>Note: pump<br>P &lt; Q &amp; R"));
+    QCOMPARE(seen.at(3), QStringLiteral("InnerHtml div_Trans <br>心脏泵血。"));
     QCOMPARE(seen.at(4), QStringLiteral("Script CallButtomClickByID(\"Question\") "));
     QVERIFY(seen.at(5).startsWith(QStringLiteral("InnerHtml div_CatagoryType <input name=\"btn_cata_1\"")));
     // Every type wants its number buttons.
@@ -126,6 +133,12 @@ void TeacherLectureTest::lesson_writesItsTextsThenItsExercisesInOrder()
     QVERIFY(seen.at(7).startsWith(QStringLiteral("InnerHtml div_CatagoryType_btns <div id=\"btns_Catagory_1\"")));
     QCOMPARE(seen.mid(8), (QStringList{QStringLiteral("Var CurCataID "), QStringLiteral("Var IsAnswered 0"), QStringLiteral("Var IsMarked 0"), QStringLiteral("Var MarkResult "), QStringLiteral("Var RigthList "), QStringLiteral("Var WrongList "),
                                        QStringLiteral("Script ChangeCatagoryDiv(\"1\") ")}));
+    // The texts show their pictures and line breaks, not markup as text.
+    QVERIFY(js(view(), QStringLiteral("document.querySelectorAll('#div_Essay img').length == 1")).toBool());
+    QVERIFY(!pageText(view(), QStringLiteral("document.getElementById('div_Essay').textContent")).contains(QLatin1Char('<')));
+    QVERIFY(js(view(), QStringLiteral("document.querySelectorAll('#div_Notes br').length == 2")).toBool());
+    QCOMPARE(pageText(view(), QStringLiteral("document.getElementById('div_Notes').textContent")), QStringLiteral("Note: pumpP < Q & R"));
+    QVERIFY(waitFor([this] { return js(view(), QStringLiteral("(function(i){return i.complete && i.naturalWidth>0;})(document.querySelector('#div_Essay img'))")).toBool(); }));
     // The type bar is never hidden, and the lecture tabs are offered.
     QVERIFY(js(view(), QStringLiteral("getComputedStyle(document.getElementById('div_CatagoryType')).display != 'none'")).toBool());
     QVERIFY(js(view(), QStringLiteral("document.getElementById('Words').offsetParent !== null")).toBool());
@@ -146,11 +159,16 @@ void TeacherLectureTest::lesson_numbersByOrderIndexAndRestartsPerSet()
 
 void TeacherLectureTest::lessonWithoutTexts_leavesThePageAsItWas()
 {
+    MessageWindowWatcher watcher;
     const QStringList seen = openRecorded(1);
-    QCOMPARE(frame()->CurrentItem, lessons()->item(1));
-    QCOMPARE(frame()->findChild<QLabel *>(QStringLiteral("panlTopTitle"))->text(), QStringLiteral("第二课"));
+    // Refused with a notice; the lesson on screen stays current.
+    QCOMPARE(watcher.seen.size(), 1);
+    QVERIFY2(watcher.seen.first().html.contains(QStringLiteral("本课没有讲解内容！")), qPrintable(watcher.seen.first().html));
+    QCOMPARE(frame()->CurrentItem, lessons()->item(0));
+    QCOMPARE(frame()->findChild<QLabel *>(QStringLiteral("panlTopTitle"))->text(), QStringLiteral("第一课"));
+    // Nothing was written to the lecture page (the notice went to the message window).
     for (const QString &line : seen)
-        QVERIFY2(!line.startsWith(QLatin1String("InnerHtml")) && !line.startsWith(QLatin1String("InnerText")), qPrintable(line));
+        QVERIFY2(!line.startsWith(QLatin1String("InnerHtml div_")) && !line.startsWith(QLatin1String("InnerText div_")), qPrintable(line));
     QVERIFY(pageText(view(), QStringLiteral("document.getElementById('div_Essay').textContent")).startsWith(QStringLiteral("The heart")));
     QVERIFY(pageHas(view(), QStringLiteral("Div_Question_1_210101")));
     QVERIFY(!pageHas(view(), QStringLiteral("Div_Question_1_220101")));
@@ -161,10 +179,10 @@ void TeacherLectureTest::emptyTexts_stillWriteTheirLineBreak()
 {
     const QStringList seen = openRecorded(2);
     QVERIFY2(seen.size() == 15, qPrintable(seen.join(QLatin1Char('\n'))));
-    QCOMPARE(seen.at(0), QStringLiteral("InnerText div_Essay Lesson three.")); // the first row only
-    QCOMPARE(seen.at(1), QStringLiteral("InnerText div_Words \r\n"));
-    QCOMPARE(seen.at(2), QStringLiteral("InnerText div_Notes \r\n"));
-    QCOMPARE(seen.at(3), QStringLiteral("InnerText div_Trans \r\n"));
+    QCOMPARE(seen.at(0), QStringLiteral("InnerHtml div_Essay Lesson three.")); // the first row only
+    QCOMPARE(seen.at(1), QStringLiteral("InnerHtml div_Words <br>"));
+    QCOMPARE(seen.at(2), QStringLiteral("InnerHtml div_Notes <br>"));
+    QCOMPARE(seen.at(3), QStringLiteral("InnerHtml div_Trans <br>"));
     QCOMPARE(seen.at(5), QStringLiteral("InnerHtml div_CatagoryType "));
     QCOMPARE(seen.at(6), QStringLiteral("InnerHtml div_CatagoryType_Content <br/><input id=\"div_CatagoryIDs\" type=\"hidden\" value=\"\"/>"
                                         "<input id=\"div_CatagoryTexts\" type=\"hidden\" value=\"\"/>"));

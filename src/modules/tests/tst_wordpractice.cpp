@@ -103,6 +103,9 @@ private slots:
     void showAnswersTicked_nextPageShowsItsAnswers();
     void marking_showsTheScoreAndLeavesTheHistoryAlone();
     void tooFewWords_optionsWithoutAWordSayNone();
+    void newPage_startsUnmarked_data();
+    void newPage_startsUnmarked();
+    void tabFromTheLetters_reachesThePage();
 
 private:
     TfrmWordPractice *frame() const { return WordPracticeFrame(*m_module->mainWindow()); }
@@ -438,6 +441,63 @@ void WordPracticeTest::tooFewWords_optionsWithoutAWordSayNone()
     QVERIFY(html(QStringLiteral("Div_Question_1_1")).contains(right + QStringLiteral(".释义1")));
     js(view(), QStringLiteral("document.getElementById('Question_Radio_1_1_%1').click()").arg(right));
     QVERIFY(markAndReadScore(frame()).contains(QStringLiteral("<td>词汇选项</td>    <td>2</td>    <td>1</td>")));
+}
+
+void WordPracticeTest::newPage_startsUnmarked_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("learnerTicked"); // 显示答案 ticked by the learner before marking
+    for (const QString &change : {QStringLiteral("next page"), QStringLiteral("other letter"), QStringLiteral("other group")}) {
+        QTest::newRow(qPrintable(change)) << change << false;
+        QTest::newRow(qPrintable(change + QStringLiteral(", answers shown by the learner"))) << change << true;
+    }
+}
+
+void WordPracticeTest::newPage_startsUnmarked()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, learnerTicked);
+    auto *showAnswers = frame()->findChild<QCheckBox *>(QStringLiteral("chkbShowAnswer"));
+    auto *mark = frame()->findChild<QPushButton *>(QStringLiteral("bbtnShowMark"));
+    clickLetter(QStringLiteral("B"));
+    if (learnerTicked)
+        showAnswers->setChecked(true);
+    js(view(), QStringLiteral("document.getElementById('Question_Radio_1_1_A').click()"));
+    QVERIFY(markAndReadScore(frame()).startsWith(QStringLiteral("批阅试卷结果\n")));
+    QVERIFY(frame()->Marked);
+    QCOMPARE(mark->text(), QStringLiteral("重新答题"));
+    QVERIFY(showAnswers->isChecked());
+
+    if (change == QLatin1String("next page")) {
+        choosePage(2);
+        QVERIFY(waitFor([this] { return pageHas(view(), QStringLiteral("Word_Table_Group_2")); }));
+    } else if (change == QLatin1String("other letter")) {
+        clickLetter(QStringLiteral("C"));
+        QVERIFY(waitFor([this] { return tableIds(1).value(0) == QLatin1String("50"); }));
+    } else {
+        frame()->groupBar()->open(frame()->groupBar()->groups().at(1));
+        QCOMPARE(frame()->CurrentGroup, frame()->groupBar()->groups().at(1));
+    }
+    QVERIFY(!frame()->Marked);
+    QCOMPARE(mark->text(), QStringLiteral("批阅试卷"));
+    QCOMPARE(js(view(), QStringLiteral("IsAnswered")).toInt(), 0);
+    QCOMPARE(showAnswers->isChecked(), learnerTicked);
+
+    // The untouched page is not marked: nothing was answered on it.
+    const QString notMarked = markAndReadScore(frame());
+    QVERIFY2(notMarked.contains(QStringLiteral("还没有开始答题，不需要批阅!")), qPrintable(notMarked));
+    QVERIFY(!frame()->Marked);
+}
+
+void WordPracticeTest::tabFromTheLetters_reachesThePage()
+{
+    QWidget *pageWidget = view()->focusProxy();
+    QVERIFY(pageWidget);
+    LetterLabel *a = letter(QStringLiteral("A"));
+    a->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), a);
+    QTest::keyClick(a, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), pageWidget);
 }
 
 QTEST_MAIN(WordPracticeTest)

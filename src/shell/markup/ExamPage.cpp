@@ -24,7 +24,8 @@ SectionMarkup BuildSection(const Bank::ExamSection &section)
 {
     using namespace Fragments;
     const QString &t = section.key;
-    const QString &tt = section.typeText;
+    // The type's text stands in attribute values.
+    const QString tt = AttributeText(section.typeText);
     const bool severalPassages = section.sets.size() > 1;
 
     QString essays, blocks, buttons, subs, firstSub, entries, sub, firstId, ids;
@@ -36,6 +37,8 @@ SectionMarkup BuildSection(const Bank::ExamSection &section)
             firstSub = sub;
         subs += sub + QLatin1Char(',');
         int number = 1; // every set numbers its questions from 1
+        // The passage's pictures expanded, then the whole made text of its box.
+        const QString passage = TextAreaText(ExpandInlineImages(set.essay));
         const SetMarkup built = BuildSetMarkup(t, set, number);
         firstId = built.firstId;
         ids = built.ids;
@@ -45,14 +48,14 @@ SectionMarkup BuildSection(const Bank::ExamSection &section)
         if (severalPassages) {
             const QString id2 = t + QLatin1Char('_') + sub;
             const QString tsc = tt + QLatin1Char('_') + sub;
-            essays += FillTemplate(E1, {id2, set.essay});
+            essays += FillTemplate(E1, {id2, passage});
             blocks += FillTemplate(E2, {id2, id2, built.firstId, id2, tsc, WithoutLastChar(built.ids), id2, tsc,
                                         QStringLiteral("0"), id2, tsc, sub, built.questions});
             buttons += FillTemplate(E3, {id2, id2, id2, built.buttons});
             ++passages;
             entries += FillTemplate(E4, {t, sub, sub, QString::number(passages)});
         } else {
-            essays = FillTemplate(E5, {t, set.essay});
+            essays = FillTemplate(E5, {t, passage});
             blocks = built.questions;
             buttons += FillTemplate(E3, {t, t, t, built.buttons});
         }
@@ -60,7 +63,7 @@ SectionMarkup BuildSection(const Bank::ExamSection &section)
 
     if (severalPassages) {
         const QString chooser = FillTemplate(E6, {QString::number(passages), t, entries});
-        essays = FillTemplate(E7, {t, ExpandInlineImages(essays)});
+        essays = FillTemplate(E7, {t, essays});
         buttons = FillTemplate(E8, {t, chooser, buttons});
         out.block = FillTemplate(E9, {t, FullHeight, t, firstSub, t, tt, WithoutLastChar(subs), t, tt, QStringLiteral("1"),
                                       t, tt, QStringLiteral("0"), essays + buttons + blocks});

@@ -4,7 +4,7 @@
 
 namespace Markup {
 
-QString ContactPageDocument(const QString &storedPage, const QString &programDir)
+QString ContactPageDocument(const QString &storedPage)
 {
     static const QPair<QString, QString> rewrites[] = {
         {QStringLiteral("images/ShellFrame/Lumora软件出版社证明.jpg"), QStringLiteral("images/Template/Lumora软件出版社证明.jpg")},
@@ -13,7 +13,7 @@ QString ContactPageDocument(const QString &storedPage, const QString &programDir
     };
     QString page = storedPage;
     for (const auto &[from, to] : rewrites)
-        page.replace(from, programDir + to, Qt::CaseInsensitive);
+        page.replace(from, to, Qt::CaseInsensitive);
     return page;
 }
 

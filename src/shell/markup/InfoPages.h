@@ -7,9 +7,11 @@
 // under the program folder's images/Template/.
 namespace Markup {
 
-// The contact page with its three picture paths made absolute under the program
-// folder (which ends in "/"): every occurrence, letter case ignored, in a fixed
-// order. Paths written with backslashes are left as they are.
-QString ContactPageDocument(const QString &storedPage, const QString &programDir);
+// The contact page with its three picture paths rewritten to their place under
+// images/Template/, relative to the program folder the page is shown from (its
+// base URL): every occurrence, letter case ignored, in a fixed order. A relative
+// path holds no part of the folder's name, so a "#", "%", "?" or quote in it
+// cannot cut the address short. Paths written with backslashes are left as they are.
+QString ContactPageDocument(const QString &storedPage);
 
 } // namespace Markup

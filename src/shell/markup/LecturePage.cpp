@@ -8,12 +8,14 @@ namespace Markup {
 
 PageSteps LecturePage(const Bank::LessonTexts &texts, const QList<Bank::QuestionSet> &sets)
 {
-    const QString lineBreak = QStringLiteral("\r\n");
+    // The texts are plain text with picture markers: escaped, with their line
+    // breaks and real pictures, so neither markers nor markup show as text.
+    const QString lineBreak = QStringLiteral("<br>");
     PageSteps steps{
-        {PageStep::InnerText, PageCalls::Essay, ExpandInlineImages(texts.essay)},
-        {PageStep::InnerText, PageCalls::Words, lineBreak + ExpandInlineImages(texts.words)},
-        {PageStep::InnerText, PageCalls::Notes, lineBreak + ExpandInlineImages(texts.notes)},
-        {PageStep::InnerText, PageCalls::Translation, lineBreak + ExpandInlineImages(texts.trans)},
+        {PageStep::InnerHtml, PageCalls::Essay, TextWithPictures(texts.essay)},
+        {PageStep::InnerHtml, PageCalls::Words, lineBreak + TextWithPictures(texts.words)},
+        {PageStep::InnerHtml, PageCalls::Notes, lineBreak + TextWithPictures(texts.notes)},
+        {PageStep::InnerHtml, PageCalls::Translation, lineBreak + TextWithPictures(texts.trans)},
         {PageStep::Script, PageCalls::ClickTab(QStringLiteral("Question")), {}},
     };
 

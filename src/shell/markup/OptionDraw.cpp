@@ -71,4 +71,26 @@ OptionDraw::Options OptionDraw::ChooseOptionIDs(qint64 lo, qint64 right, qint64 
     return options;
 }
 
+bool WordIdCache::hasWord(qint64 id)
+{
+    if (m_unreadable)
+        return true;
+    const auto known = m_known.constFind(id);
+    if (known != m_known.cend())
+        return *known;
+    const std::optional<bool> exists = m_lookUp(id);
+    if (!exists) {
+        m_unreadable = true;
+        return true;
+    }
+    m_known.insert(id, *exists);
+    return *exists;
+}
+
+void WordIdCache::clear()
+{
+    m_known.clear();
+    m_unreadable = false;
+}
+
 } // namespace Markup

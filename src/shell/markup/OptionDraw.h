@@ -5,7 +5,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
+
+#include <QHash>
 
 namespace Markup {
 
@@ -53,6 +56,26 @@ private:
     qint64 upTo(qint64 max);
 
     std::mt19937_64 m_random;
+};
+
+// Whether the ids drawn for one page's options belong to a word, asked of
+// `lookUp` once per id: a letter's ids may span the whole word table, so the
+// answers are kept only for the ids the draws need. A lookup that fails (no
+// value) makes every id count as a word until the cache is cleared.
+class WordIdCache final
+{
+public:
+    using LookUp = std::function<std::optional<bool>(qint64 id)>;
+    explicit WordIdCache(LookUp lookUp) : m_lookUp(std::move(lookUp)) {}
+
+    bool hasWord(qint64 id);
+    // Forgets every answer (a new page draws again).
+    void clear();
+
+private:
+    LookUp m_lookUp;
+    QHash<qint64, bool> m_known;
+    bool m_unreadable = false;
 };
 
 } // namespace Markup

@@ -80,6 +80,48 @@ QString AttributeText(const QString &text)
     return out;
 }
 
+QString TextAreaText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&': out += QStringLiteral("&amp;"); break;
+        case '<': out += QStringLiteral("&lt;"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// Text as the content of an element: markup characters escaped, and CR LF, CR
+// or LF each one line break.
+QString textAsMarkup(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        switch (c.unicode()) {
+        case '&': out += QStringLiteral("&amp;"); break;
+        case '<': out += QStringLiteral("&lt;"); break;
+        case '>': out += QStringLiteral("&gt;"); break;
+        case '\r':
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            out += QStringLiteral("<br>");
+            break;
+        case '\n': out += QStringLiteral("<br>"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 QString InlineImageUrl(const QString &name)
 {
     // The bank was written on Windows, where "\" separates folders.
@@ -108,6 +150,22 @@ QString ExpandInlineImages(const QString &text)
             rest = rest.mid(close + 1);
     }
     result += rest;
+    return result;
+}
+
+QString TextWithPictures(const QString &text)
+{
+    QString result;
+    QStringView rest(text);
+    for (qsizetype at = rest.indexOf(MarkerOpen); at >= 0; at = rest.indexOf(MarkerOpen)) {
+        result += textAsMarkup(rest.left(at));
+        rest = rest.mid(at + MarkerOpen.size());
+        const qsizetype close = rest.indexOf(MarkerClose);
+        const QString name = close >= 0 ? rest.left(close).toString() : QString();
+        result += FillTemplate(Fragments::ImageTag, {InlineImageUrl(name)});
+        rest = close >= 0 ? rest.mid(close + 1) : rest;
+    }
+    result += textAsMarkup(rest);
     return result;
 }
 

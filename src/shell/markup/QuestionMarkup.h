@@ -26,6 +26,16 @@ QString WithoutLastChar(const QString &list);
 // character references, so the page reads back exactly the stored text.
 QString AttributeText(const QString &text);
 
+// Bank text made safe as the content of a <textarea>: "&" and "<" become
+// character references, so a stored "</textarea>" cannot end the box and the box
+// holds exactly the stored text.
+QString TextAreaText(const QString &text);
+
+// Plain bank text (a lesson's passage, vocabulary, notes or translation) as page
+// markup: the text escaped, each line break a <br>, each picture marker "[~name]"
+// a picture element as ExpandInlineImages writes it.
+QString TextWithPictures(const QString &text);
+
 // The file:// URL under which the page loads the inline picture `name` from
 // "images/Test Images/" of the program folder; spaces and other characters that
 // cannot stand in a URL or an HTML attribute are percent-encoded.

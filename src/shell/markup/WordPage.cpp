@@ -112,15 +112,18 @@ PageSteps WordGroupPage(int page, const QList<Bank::Word> &words, const QStringL
     const QString quizText = FillTemplate(WQuiz, {g, quiz});
     const QString lists = BuildCategoryList(g + QLatin1Char(','), QuizTypeText);
 
-    return {
+    PageSteps steps{
         {PageStep::InnerHtml, PageCalls::Buttons, buttons},
         {PageStep::InnerHtml, PageCalls::Content, lists + quizText},
         {PageStep::InnerHtml, PageCalls::WordGroupSelect, WNav},
         {PageStep::InnerHtml, PageCalls::Notes, QStringLiteral("<br/>") + notesText},
         {PageStep::InnerHtml, PageCalls::Essay, tableText},
-        {PageStep::Script, PageCalls::ClickWord(firstId), {}},
-        {PageStep::Script, PageCalls::ClickTab(QStringLiteral("Notes")), {}},
     };
+    // A new page starts unanswered and unmarked.
+    steps << ResetPageState();
+    steps << PageStep{PageStep::Script, PageCalls::ClickWord(firstId), {}}
+          << PageStep{PageStep::Script, PageCalls::ClickTab(QStringLiteral("Notes")), {}};
+    return steps;
 }
 
 PageSteps NoWordsPage(const QString &letter)

@@ -6,19 +6,9 @@
 #include "core/gui/HtmlView.h"
 #include "shell/markup/PageCalls.h"
 
+#include <QScopedValueRollback>
+
 using Markup::PageStep;
-
-class QuestionPage::BusyScope
-{
-public:
-    explicit BusyScope(bool &busy) : m_busy(busy) { m_busy = true; }
-    ~BusyScope() { m_busy = false; }
-    BusyScope(const BusyScope &) = delete;
-    BusyScope &operator=(const BusyScope &) = delete;
-
-private:
-    bool &m_busy;
-};
 
 QuestionPage::QuestionPage(HtmlView *view) : m_view(view) {}
 
@@ -28,7 +18,7 @@ bool QuestionPage::write(const Markup::PageSteps &steps)
         TryWriteLog(QStringLiteral("A page write arrived while the page was being rebuilt; it was left out."));
         return false;
     }
-    BusyScope scope(m_busy);
+    const QScopedValueRollback busy(m_busy, true);
     QList<WBWrite> writes;
     writes.reserve(steps.size());
     for (const PageStep &step : steps)
@@ -87,7 +77,7 @@ QuestionPage::Marking QuestionPage::mark()
     Marking marking;
     if (m_busy)
         return marking;
-    BusyScope scope(m_busy);
+    const QScopedValueRollback busy(m_busy, true);
     // The page answers 1 only when the marking ran through; its own errors are
     // kept in the page, so a missing answer is the only sign of a failure. The
     // lists are read in the same call, before the page paints its marks.

@@ -57,7 +57,6 @@ public:
     QString medicalIdFor(int number) override;
 
 private:
-    class BusyScope;
     void addWrite(const Markup::PageStep &step, QList<WBWrite> &writes);
 
     HtmlView *m_view;

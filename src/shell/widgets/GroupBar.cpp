@@ -20,7 +20,14 @@ QIcon iconAt(const TImageList *list, int index)
 
 BarItem::BarItem(BarGroup *group, const QString &caption, int tag) : QListWidgetItem(caption), Tag(tag), m_group(group)
 {
-    setData(Qt::AccessibleTextRole, caption);
+    QListWidgetItem::setData(Qt::AccessibleTextRole, caption);
+}
+
+void BarItem::setData(int role, const QVariant &value)
+{
+    QListWidgetItem::setData(role, value);
+    if (role == Qt::DisplayRole)
+        QListWidgetItem::setData(Qt::AccessibleTextRole, value);
 }
 
 void BarItem::setImageIndex(int index)

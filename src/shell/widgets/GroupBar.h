@@ -25,6 +25,9 @@ public:
     std::function<void(BarItem *)> OnClick;
 
     int ImageIndex() const { return m_imageIndex; }
+    // Every change of the caption (setText included) is also the item's spoken
+    // name, so a screen reader reads what the side bar shows.
+    void setData(int role, const QVariant &value) override;
     void setImageIndex(int index);
     // Highlights the item (and only it) in the side bar.
     void select();

@@ -1,7 +1,7 @@
 // The information pages of the demo bank as the built program folder shows them:
 // every picture a page names must be a file of that folder once the page is shown.
-// The pages are loaded from text, not from a file, so only absolute paths resolve;
-// the contact page gets its three picture paths rewritten before it is shown.
+// The pages are loaded from text with the program folder as their base URL; the
+// contact page gets its three picture paths rewritten before it is shown.
 #include "BankTestSupport.h"
 #include "TestSupport.h"
 #include "shell/markup/InfoPages.h"
@@ -39,11 +39,13 @@ QStringList pictureReferences(const QString &html)
 
 // The local file a reference names in a page loaded from text; empty when it
 // names none (a relative path, a web address).
+// The file a picture reference names in a page shown, as the program shows
+// information pages, with the program folder as its base URL; empty when it
+// names no local file.
 QString localFileOf(const QString &ref)
 {
-    if (ref.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
-        return QUrl(ref).toLocalFile();
-    return QDir::isAbsolutePath(ref) ? ref : QString();
+    const QUrl url = QUrl::fromLocalFile(programFolderWithSlash()).resolved(QUrl(ref));
+    return url.isLocalFile() ? url.toLocalFile() : QString();
 }
 
 } // namespace
@@ -84,7 +86,7 @@ QString TestDemoPages::shownPage(const QString &module, const QString &infoId)
 {
     QString html = rowsOf(*m_db, QStringLiteral("select Content from testinfo where infoid=?"), {infoId}).value(0);
     if (module == QLatin1String("7"))
-        return Markup::ContactPageDocument(html, programFolderWithSlash());
+        return Markup::ContactPageDocument(html);
     return html;
 }
 
@@ -125,7 +127,7 @@ void TestDemoPages::everyPictureOfAPageIsInTheProgramFolder()
         if (ref.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
             continue;
         const QString file = localFileOf(ref);
-        QVERIFY2(!file.isEmpty(), qPrintable(QStringLiteral("\"%1\" does not resolve in a page loaded from text").arg(ref)));
+        QVERIFY2(!file.isEmpty(), qPrintable(QStringLiteral("\"%1\" names no local file").arg(ref)));
         QVERIFY2(QDir::cleanPath(file).startsWith(programFolderWithSlash()), qPrintable(QStringLiteral("\"%1\" lies outside the program folder").arg(ref)));
         QImageReader reader(file);
         QVERIFY2(!reader.read().isNull(), qPrintable(QStringLiteral("\"%1\": %2").arg(file, reader.errorString())));
@@ -138,8 +140,10 @@ void TestDemoPages::contactPageNamesItsThreePictures()
     // here so that the picture test above cannot pass on a page without pictures.
     QStringList refs;
     for (const Page &page : pages()) {
-        if (page.module == QLatin1String("7"))
-            refs << pictureReferences(shownPage(page.module, page.infoId));
+        if (page.module == QLatin1String("7")) {
+            for (const QString &ref : pictureReferences(shownPage(page.module, page.infoId)))
+                refs << localFileOf(ref);
+        }
     }
     const QStringList pictures = {QStringLiteral("images/Template/Lumora软件出版社证明.jpg"),
                                   QStringLiteral("images/Template/Lumora软件版权证.jpg"),

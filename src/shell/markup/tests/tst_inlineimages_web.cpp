@@ -1,4 +1,5 @@
 #include "core/GlobaUnit.h"
+#include "shell/markup/InfoPages.h"
 #include "shell/markup/QuestionMarkup.h"
 #include "TestSupport.h"
 
@@ -70,6 +71,40 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(evaluate(web, sizes).toString(), QStringLiteral("7x5,0"), 30000);
         QCOMPARE(evaluate(web, QStringLiteral("document.getElementById('div_CatagoryType_Content').textContent")).toString(),
                  QStringLiteral("前后 "));
+    }
+
+    // The contact page's pictures load from a program folder whose name holds
+    // characters that end or change a URL.
+    void contactPagePictures_loadFromAnyProgramFolder_data()
+    {
+        QTest::addColumn<QString>("folderName");
+        QTest::newRow("hash") << QStringLiteral("a#b");
+        QTest::newRow("percent") << QStringLiteral("50% 科目");
+        QTest::newRow("question mark") << QStringLiteral("why?x");
+        QTest::newRow("quote") << QStringLiteral("say \"hi\"");
+    }
+
+    void contactPagePictures_loadFromAnyProgramFolder()
+    {
+        QFETCH(QString, folderName);
+        TestSupport::ProgramFolder root;
+        const QString program = root.path(folderName) + QLatin1Char('/');
+        QVERIFY(QDir().mkpath(program + QStringLiteral("images/Template")));
+        QImage picture(9, 4, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QVERIFY(picture.save(program + QStringLiteral("images/Template/Lumora软件版权证.jpg"), "JPG"));
+
+        const QString stored = QStringLiteral("<!DOCTYPE html><html><body>"
+                                              "<img id=\"copy\" src=\"images/ShellFrame/Lumora软件版权证.jpg\"></body></html>");
+        QWebEnginePage web;
+        QSignalSpy loaded(&web, &QWebEnginePage::loadFinished);
+        // As the information pages are shown: from the program folder.
+        web.setHtml(Markup::ContactPageDocument(stored), QUrl::fromLocalFile(program));
+        QVERIFY(loaded.wait(60000));
+        const QString size = QStringLiteral(
+            "(function () { var i = document.getElementById('copy');"
+            " return i && i.complete ? i.naturalWidth + 'x' + i.naturalHeight : ''; })()");
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(web, size).toString(), QStringLiteral("9x4"), 30000);
     }
 };
 

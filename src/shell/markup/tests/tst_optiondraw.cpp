@@ -37,6 +37,7 @@ private slots:
     void fixedSeed_repeatsAndSystemSeedsDiffer();
     void rangeWithTooFewIds_endsWithEmptyOptions();
     void idsWithoutAWord_areNeverOffered();
+    void wordIdCache_asksOncePerIdAndTrustsAllAfterAFailure();
 };
 
 void OptionDrawTest::candidateRange_widensToFiftyWithinTheTable_data()
@@ -192,6 +193,32 @@ void OptionDrawTest::idsWithoutAWord_areNeverOffered()
     QList<qint64> ids(o.ids.begin(), o.ids.end());
     std::sort(ids.begin(), ids.end());
     QCOMPARE(ids, (QList<qint64>{0, 101, 110, 130}));
+}
+
+void OptionDrawTest::wordIdCache_asksOncePerIdAndTrustsAllAfterAFailure()
+{
+    // Even ids are words, 13 cannot be read.
+    QList<qint64> asked;
+    Markup::WordIdCache cache([&asked](qint64 id) -> std::optional<bool> {
+        asked << id;
+        if (id == 13)
+            return std::nullopt;
+        return id % 2 == 0;
+    });
+    QVERIFY(cache.hasWord(4));
+    QVERIFY(!cache.hasWord(5));
+    QVERIFY(cache.hasWord(4));
+    QVERIFY(!cache.hasWord(5));
+    QCOMPARE(asked, (QList<qint64>{4, 5}));
+    // A failed lookup: every id counts as a word, and nothing more is asked.
+    QVERIFY(cache.hasWord(13));
+    QVERIFY(cache.hasWord(7));
+    QVERIFY(cache.hasWord(5));
+    QCOMPARE(asked, (QList<qint64>{4, 5, 13}));
+    // A new page asks again.
+    cache.clear();
+    QVERIFY(!cache.hasWord(5));
+    QCOMPARE(asked, (QList<qint64>{4, 5, 13, 5}));
 }
 
 QTEST_APPLESS_MAIN(OptionDrawTest)

@@ -320,6 +320,43 @@ private slots:
         QCOMPARE(ExpandInlineImages(text), expected);
     }
 
+    void textWithPictures_escapesKeepsBreaksAndShowsPictures_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "The heart pumps." << "The heart pumps.";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("markup characters are text") << "a<b>&amp;c" << "a&lt;b&gt;&amp;amp;c";
+        QTest::newRow("CR LF, CR and LF are one break each") << "a\r\nb\rc\nd\n\n" << "a<br>b<br>c<br>d<br><br>";
+        QTest::newRow("a marker is a picture") << "see [~p1.jpg]\nbelow" << "see " + picture(QStringLiteral("p1.jpg")) + "<br>below";
+        QTest::newRow("picture name encoded, not escaped") << "<[~a&b.png]>" << "&lt;" + picture(QStringLiteral("a%26b.png")) + "&gt;";
+        QTest::newRow("no closing bracket: the folder, text kept") << "x [~open <end>" << "x " + picture(QString()) + "open &lt;end&gt;";
+    }
+
+    void textWithPictures_escapesKeepsBreaksAndShowsPictures()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(TextWithPictures(text), expected);
+    }
+
+    void textAreaText_escapesWhatCouldEndTheBox_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "Passage." << "Passage.";
+        QTest::newRow("end tag") << "a </textarea><b>" << "a &lt;/textarea>&lt;b>";
+        QTest::newRow("reference stays as stored") << "&amp; &lt;" << "&amp;amp; &amp;lt;";
+        QTest::newRow("quotes and line breaks unchanged") << "\"x\"\r\n'y'" << "\"x\"\r\n'y'";
+    }
+
+    void textAreaText_escapesWhatCouldEndTheBox()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(TextAreaText(text), expected);
+    }
+
     void inlineImageUrl_roundTripsToTheRealFile()
     {
         const QString name = QStringLiteral("图 #1&x's.png");
