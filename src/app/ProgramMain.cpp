@@ -1,6 +1,7 @@
 #include "app/ProgramMain.h"
 
 #include "app/ModuleFrames.h"
+#include "app/SingleStart.h"
 #include "core/AppSettings.h"
 #include "core/GlobaUnit.h"
 #include "core/InstallCheck.h"
@@ -153,6 +154,13 @@ int RunProgram(int argc, char *argv[])
         return 2;
     }
     SetProgramDir(programDir);
+    // Before any file of the folder is read or moved: a second start leaves the
+    // folder, its bank and a pending installation to the run that has it.
+    SingleStart singleStart(programDir);
+    if (!singleStart.claim()) {
+        fprintf(stderr, "vellum: the program already runs on %s\n", qPrintable(programDir));
+        return 0;
+    }
     // Before the first web view: the engine reads how to draw when it starts.
     Drawing::apply(Drawing::configuredMode());
 
@@ -179,6 +187,7 @@ int RunProgram(int argc, char *argv[])
         ProgramSession session(ModuleFrames());
         if (!session.dataModule()->NeedTerminate) {
             session.mainWindow()->showMaximized();
+            singleStart.setWindow(session.mainWindow());
             startPageCheckAfterFirstPaint(session.mainWindow(), session.dataModule());
             InstallCheck::ReportMissingPictures(*session.dataModule());
         }

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QWidget;
+
+// One run of the program per program folder. Two runs on one folder would race
+// to install a downloaded bank and write over each other's history; a learner who
+// starts the program again while it runs (the window hidden behind others) wants
+// the running one. The first start holds a lock file in the program folder for
+// its whole run and listens on a local socket named after the folder; a later
+// start finds the lock held, asks the running one through the socket to come to
+// the front, and ends. A lock left by a run that crashed is taken over (its
+// process is gone).
+class SingleStart final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SingleStart(const QString &programDir);
+    ~SingleStart() override;
+
+    // True when this process is the run of the folder (or the folder cannot hold
+    // a lock at all: then the start goes on unguarded, as before). False when
+    // another run holds the folder: it has been asked to come to the front.
+    bool claim();
+
+    // The window that comes to the front when a later start asks; a request that
+    // arrives before there is one is kept until then.
+    void setWindow(QWidget *window);
+
+    // The lock file's name in the program folder.
+    static QString lockFileName();
+    // How long a later start keeps trying to reach a run that holds the lock
+    // but does not listen yet.
+    static constexpr int ReachTimeoutMs = 20000;
+
+private:
+    void listen();
+    void onRequest();
+    void bringToFront();
+    bool askRunningToComeForward();
+
+    QString m_serverName;
+    QLockFile m_lock;
+    QLocalServer m_server;
+    QPointer<QWidget> m_window;
+    bool m_frontWanted = false;
+};
