@@ -9,6 +9,7 @@
 #include "app/ModuleFrames.h"
 #include "core/AppSettings.h"
 #include "core/GlobaUnit.h"
+#include "BenchSupport.h"
 #include "GuiTestSupport.h"
 #include "core/gui/HtmlView.h"
 #include "core/MainDm.h"
@@ -32,28 +33,6 @@
 #include <cstdio>
 
 namespace {
-
-// Adds a chapter of 200 single-choice questions to the first chapter group.
-int addGeneratedChapter()
-{
-    TSQLiteDatabase db(ProgramDir() + QStringLiteral("Data/MedicalDB EN.DB"), AppSettings::databaseKey());
-    const TSQLiteTable group = db.getTable(QStringLiteral(
-        "select CategoryID from CategoryInfo where pid=(select CategoryID from CategoryInfo where pid=0 and OrderIndex='3') "
-        "order by CategoryID limit 1"));
-    const qint64 groupId = GetFieldInt(group, QStringLiteral("CategoryID"));
-    const int chapter = 990001;
-    const int sub = 99000101;
-    db.beginTransaction();
-    db.execSQL(QStringLiteral("insert into CategoryInfo values (?,?,?,?,?)"), {chapter, groupId, QStringLiteral("99"), QStringLiteral("生成的200题"), QString()});
-    db.execSQL(QStringLiteral("insert into CategoryDetail values (?,?,?,?,?)"), {chapter, 1, sub, QString(), QStringLiteral("0")});
-    for (int i = 1; i <= 200; ++i)
-        db.execSQL(QStringLiteral("insert into MedicalInfo (MedicalID, SubCategory, OrderIndex, QuestionText, AnswerCount, A, B, C, D, Answer, Prompt) values (?,?,?,?,?,?,?,?,?,?,?)"),
-                   {qint64(sub) * 1000 + i, sub, i, QStringLiteral("Generated question %1: which word means 心脏?").arg(i), 4,
-                    QStringLiteral("heart"), QStringLiteral("lung"), QStringLiteral("liver"), QStringLiteral("kidney"),
-                    QStringLiteral("A"), QStringLiteral("heart 心脏")});
-    db.commit();
-    return chapter;
-}
 
 double timeClick(BarItem *item)
 {
@@ -112,7 +91,7 @@ int main(int argc, char *argv[])
     TestSupport::ProgramFolder folder;
     TestSupport::copyDemoProgram(folder);
     SetProgramDir(folder.path());
-    const int generated = addGeneratedChapter();
+    const int generated = Bench::Generate::chapter(200);
 
     QElapsedTimer start;
     start.start();
@@ -127,7 +106,7 @@ int main(int argc, char *argv[])
     WidgetPrompter prompter;
     SetPrompter(&prompter);
 
-    main->menuButton(2)->click();
+    GuiTest::openModule(main, QStringLiteral("3"));
     TfrmSpecialPractice *chapters = SpecialPracticeFrame(*main);
     GuiTest::waitFor([chapters] { return chapters->view()->readyState() == HtmlView::Complete; });
     GuiTest::waitFor([] { return false; }, 300);

@@ -153,6 +153,15 @@ BankRows &BankRows::question(const Question &q)
     return *this;
 }
 
+BankRows &BankRows::word(qint64 id, const QString &word, const QString &explanation, qint64 group, const QString &similar,
+                         const QString &exampleEn, const QString &exampleCn)
+{
+    m_exec(QStringLiteral("insert into Words (WordID, Word, Explain, Similar, ExampleEn, ExampleCn, categoryid) "
+                          "values (?,?,?,?,?,?,?)"),
+           {id, word, explanation, similar, exampleEn, exampleCn, group});
+    return *this;
+}
+
 QVariant js(HtmlView *view, const QString &expression)
 {
     auto value = std::make_shared<QVariant>();

@@ -74,6 +74,9 @@ public:
                          const QString &notes = QString(), const QString &translation = QString());
     // MedicalInfo.
     BankRows &question(const Question &question);
+    // Words: one word of a vocabulary group.
+    BankRows &word(qint64 id, const QString &word, const QString &explanation, qint64 group,
+                   const QString &similar = QString(), const QString &exampleEn = QString(), const QString &exampleCn = QString());
 
 private:
     std::function<void(const QString &, const QVariantList &)> m_exec;
