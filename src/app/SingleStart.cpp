@@ -29,7 +29,7 @@ QString serverNameFor(const QString &programDir)
 } // namespace
 
 SingleStart::SingleStart(const QString &programDir)
-    : m_serverName(serverNameFor(programDir)), m_lock(QDir(programDir).filePath(lockFileName()))
+    : m_serverName(serverNameFor(programDir)), m_lock(QDir::temp().filePath(m_serverName + QStringLiteral(".lock")))
 {
     // Only a lock whose process is gone is stale, however old it is: a run may
     // last all day.
@@ -43,11 +43,6 @@ SingleStart::~SingleStart()
     // QLockFile removes the file when it goes.
 }
 
-QString SingleStart::lockFileName()
-{
-    return QStringLiteral("vellum.lock");
-}
-
 bool SingleStart::claim()
 {
     const QDeadlineTimer deadline(ReachTimeoutMs);
@@ -57,9 +52,9 @@ bool SingleStart::claim()
             return true;
         }
         if (m_lock.error() != QLockFile::LockFailedError) {
-            TryWriteLog(QStringLiteral("The program folder cannot hold the lock file %1 (error %2); this start is not "
-                                       "guarded against a second one.")
-                            .arg(lockFileName())
+            TryWriteLog(QStringLiteral("The lock file of this program folder cannot be made in %1 (error %2); this start "
+                                       "is not guarded against a second one.")
+                            .arg(QDir::tempPath())
                             .arg(static_cast<int>(m_lock.error())));
             return true;
         }
