@@ -35,12 +35,11 @@
 
 namespace {
 
-double timeClick(BarItem *item)
+// From the click to the page it brings painted (the click alone returns before
+// the engine has drawn anything).
+double timeClick(HtmlView *view, BarItem *item)
 {
-    QElapsedTimer timer;
-    timer.start();
-    item->OnClick(item);
-    return timer.nsecsElapsed() / 1e6;
+    return Bench::timeToPainted(view, [item] { item->OnClick(item); });
 }
 
 void settle(int ms = 400)
@@ -118,8 +117,8 @@ int main(int argc, char *argv[])
     // Alternate, so that every click changes the paper (a click on the current
     // paper shows nothing new).
     for (int round = 0; round < 5; ++round) {
-        std::printf("paper click to page shown, generated paper (100 questions, 5 sections): %.1f ms\n", timeClick(generated));
-        std::printf("paper click to page shown, largest demo paper (%d questions): %.1f ms\n", most, timeClick(largest));
+        std::printf("paper click to page shown, generated paper (100 questions, 5 sections): %.1f ms\n", timeClick(exam->view(), generated));
+        std::printf("paper click to page shown, largest demo paper (%d questions): %.1f ms\n", most, timeClick(exam->view(), largest));
     }
 
     // The largest paper (current after the last round) with the passage chooser

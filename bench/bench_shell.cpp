@@ -34,12 +34,11 @@
 
 namespace {
 
-double timeClick(BarItem *item)
+// From the click to the page it brings painted (the click alone returns before
+// the engine has drawn anything).
+double timeClick(HtmlView *view, BarItem *item)
 {
-    QElapsedTimer timer;
-    timer.start();
-    item->OnClick(item);
-    return timer.nsecsElapsed() / 1e6;
+    return Bench::timeToPainted(view, [item] { item->OnClick(item); });
 }
 
 void shoot(QWidget *window, const QString &folder, const QString &name)
@@ -137,9 +136,9 @@ int main(int argc, char *argv[])
             if (group->item(i)->Tag == generated)
                 big = group->item(i);
     for (int round = 0; round < 3; ++round) {
-        std::printf("chapter click to page shown, largest demo chapter (%d questions): %.1f ms\n", most, timeClick(largest));
+        std::printf("chapter click to page shown, largest demo chapter (%d questions): %.1f ms\n", most, timeClick(chapters->view(), largest));
         if (big)
-            std::printf("chapter click to page shown, generated chapter (200 questions): %.1f ms\n", timeClick(big));
+            std::printf("chapter click to page shown, generated chapter (200 questions): %.1f ms\n", timeClick(chapters->view(), big));
     }
     largest->OnClick(largest);
     shoot(main, shots, QStringLiteral("main-chapter-largest.png"));
