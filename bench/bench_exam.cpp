@@ -12,6 +12,7 @@
 #include "app/ModuleFrames.h"
 #include "core/AppSettings.h"
 #include "core/GlobaUnit.h"
+#include "BenchSupport.h"
 #include "GuiTestSupport.h"
 #include "core/gui/HtmlView.h"
 #include "core/MainDm.h"
@@ -34,49 +35,11 @@
 
 namespace {
 
-const int GeneratedPaper = 990101;
-
-// Adds a paper of 100 single-choice questions in 5 sections to the first paper
-// group: four sections of 20 questions without passage, and a section of four
-// passages of 5 questions each.
-void addGeneratedPaper()
+// From the click to the page it brings painted (the click alone returns before
+// the engine has drawn anything).
+double timeClick(HtmlView *view, BarItem *item)
 {
-    TSQLiteDatabase db(ProgramDir() + QStringLiteral("Data/MedicalDB EN.DB"), AppSettings::databaseKey());
-    const TSQLiteTable group = db.getTable(QStringLiteral(
-        "select CategoryID from CategoryInfo where pid=(select CategoryID from CategoryInfo where pid=0 and OrderIndex='4') "
-        "order by CategoryID limit 1"));
-    const qint64 groupId = GetFieldInt(group, QStringLiteral("CategoryID"));
-    db.beginTransaction();
-    db.execSQL(QStringLiteral("insert into CategoryInfo values (?,?,?,?,?)"),
-               {GeneratedPaper, groupId, QStringLiteral("99"), QStringLiteral("生成的100题试卷"), QString()});
-    int sub = 99010100;
-    qint64 id = 9901010000;
-    for (int section = 1; section <= 5; ++section) {
-        const int type = 9900 + section;
-        db.execSQL(QStringLiteral("insert into CategoryType values (?,?,?)"), {type, QStringLiteral("生成部分%1").arg(section), 900 + section});
-        const int passages = section == 5 ? 4 : 1;
-        for (int p = 0; p < passages; ++p) {
-            ++sub;
-            const QString passage = section == 5 ? QStringLiteral("Generated passage %1. The heart pumps blood through the arteries; "
-                                                                  "the veins bring it back.").arg(p + 1)
-                                                 : QString();
-            db.execSQL(QStringLiteral("insert into CategoryDetail values (?,?,?,?,?)"), {GeneratedPaper, type, sub, passage, QStringLiteral("0")});
-            for (int q = 1; q <= 20 / passages; ++q)
-                db.execSQL(QStringLiteral("insert into MedicalInfo (MedicalID, SubCategory, OrderIndex, QuestionText, AnswerCount, A, B, C, D, "
-                                          "Answer, Prompt) values (?,?,?,?,?,?,?,?,?,?,?)"),
-                           {++id, sub, q, QStringLiteral("Generated question %1: which word means 心脏?").arg(q), 4, QStringLiteral("heart"),
-                            QStringLiteral("lung"), QStringLiteral("liver"), QStringLiteral("kidney"), QStringLiteral("A"), QStringLiteral("heart 心脏")});
-        }
-    }
-    db.commit();
-}
-
-double timeClick(BarItem *item)
-{
-    QElapsedTimer timer;
-    timer.start();
-    item->OnClick(item);
-    return timer.nsecsElapsed() / 1e6;
+    return Bench::timeToPainted(view, [item] { item->OnClick(item); });
 }
 
 void settle(int ms = 400)
@@ -99,15 +62,6 @@ QVariant js(TfrmBaseTab *frame, const QString &script)
     return GuiTest::js(frame->view(), script);
 }
 
-BarItem *findItem(TfrmBaseTab *frame, int tag)
-{
-    for (BarGroup *group : frame->groupBar()->groups())
-        for (int i = 0; i < group->itemCount(); ++i)
-            if (group->item(i)->Tag == tag)
-                return group->item(i);
-    return nullptr;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -121,7 +75,8 @@ int main(int argc, char *argv[])
     TestSupport::ProgramFolder folder;
     TestSupport::copyDemoProgram(folder);
     SetProgramDir(folder.path());
-    addGeneratedPaper();
+    // A paper of 100 questions in 5 sections, the last of four passages.
+    const int generatedPaper = Bench::Generate::paper();
     RecordingPrompter prompter; // switching away from answers: always yes
     prompter.answers = QList<bool>(100, true);
 
@@ -132,7 +87,7 @@ int main(int argc, char *argv[])
     main->show();
     GuiTest::waitFor([main] { return StudyPlanFrame(*main) && StudyPlanFrame(*main)->view()->readyState() == HtmlView::Complete; });
 
-    main->menuButton(3)->click();
+    GuiTest::openModule(main, QStringLiteral("4"));
     TfrmSimulationExam *exam = SimulationExamFrame(*main);
     GuiTest::waitFor([exam] { return exam && exam->view()->readyState() == HtmlView::Complete; });
     settle(300);
@@ -148,13 +103,13 @@ int main(int argc, char *argv[])
             const auto rows = dmMain->OpenSQL(QStringLiteral(
                 "select count(*) as n from MedicalInfo where SubCategory in (select SubCategory from CategoryDetail where CategoryID=%1)").arg(item->Tag));
             const int n = rows ? static_cast<int>(GetFieldInt(*rows, QStringLiteral("n"))) : 0;
-            if (item->Tag != GeneratedPaper && n > most) {
+            if (item->Tag != generatedPaper && n > most) {
                 most = n;
                 largest = item;
             }
         }
     }
-    BarItem *generated = findItem(exam, GeneratedPaper);
+    BarItem *generated = Bench::findItem(exam, generatedPaper);
     if (!largest || !generated) {
         std::fprintf(stderr, "no paper found\n");
         return 1;
@@ -162,8 +117,8 @@ int main(int argc, char *argv[])
     // Alternate, so that every click changes the paper (a click on the current
     // paper shows nothing new).
     for (int round = 0; round < 5; ++round) {
-        std::printf("paper click to page shown, generated paper (100 questions, 5 sections): %.1f ms\n", timeClick(generated));
-        std::printf("paper click to page shown, largest demo paper (%d questions): %.1f ms\n", most, timeClick(largest));
+        std::printf("paper click to page shown, generated paper (100 questions, 5 sections): %.1f ms\n", timeClick(exam->view(), generated));
+        std::printf("paper click to page shown, largest demo paper (%d questions): %.1f ms\n", most, timeClick(exam->view(), largest));
     }
 
     // The largest paper (current after the last round) with the passage chooser
@@ -220,7 +175,7 @@ int main(int argc, char *argv[])
     }
 
     // The lecture module on its first lesson.
-    main->menuButton(1)->click();
+    GuiTest::openModule(main, QStringLiteral("2"));
     TfrmTeacher_Lecture *lecture = LectureFrame(*main);
     GuiTest::waitFor([lecture] { return lecture && lecture->view()->readyState() == HtmlView::Complete; });
     GuiTest::waitFor([lecture] { return GuiTest::js(lecture->view(), QStringLiteral("document.getElementById('div_Essay').textContent.length")).toInt() > 0; });

@@ -9,6 +9,7 @@
 #include "app/ModuleFrames.h"
 #include "core/AppSettings.h"
 #include "core/GlobaUnit.h"
+#include "BenchSupport.h"
 #include "GuiTestSupport.h"
 #include "core/gui/HtmlView.h"
 #include "core/MainDm.h"
@@ -33,34 +34,11 @@
 
 namespace {
 
-// Adds a chapter of 200 single-choice questions to the first chapter group.
-int addGeneratedChapter()
+// From the click to the page it brings painted (the click alone returns before
+// the engine has drawn anything).
+double timeClick(HtmlView *view, BarItem *item)
 {
-    TSQLiteDatabase db(ProgramDir() + QStringLiteral("Data/MedicalDB EN.DB"), AppSettings::databaseKey());
-    const TSQLiteTable group = db.getTable(QStringLiteral(
-        "select CategoryID from CategoryInfo where pid=(select CategoryID from CategoryInfo where pid=0 and OrderIndex='3') "
-        "order by CategoryID limit 1"));
-    const qint64 groupId = GetFieldInt(group, QStringLiteral("CategoryID"));
-    const int chapter = 990001;
-    const int sub = 99000101;
-    db.beginTransaction();
-    db.execSQL(QStringLiteral("insert into CategoryInfo values (?,?,?,?,?)"), {chapter, groupId, QStringLiteral("99"), QStringLiteral("生成的200题"), QString()});
-    db.execSQL(QStringLiteral("insert into CategoryDetail values (?,?,?,?,?)"), {chapter, 1, sub, QString(), QStringLiteral("0")});
-    for (int i = 1; i <= 200; ++i)
-        db.execSQL(QStringLiteral("insert into MedicalInfo (MedicalID, SubCategory, OrderIndex, QuestionText, AnswerCount, A, B, C, D, Answer, Prompt) values (?,?,?,?,?,?,?,?,?,?,?)"),
-                   {qint64(sub) * 1000 + i, sub, i, QStringLiteral("Generated question %1: which word means 心脏?").arg(i), 4,
-                    QStringLiteral("heart"), QStringLiteral("lung"), QStringLiteral("liver"), QStringLiteral("kidney"),
-                    QStringLiteral("A"), QStringLiteral("heart 心脏")});
-    db.commit();
-    return chapter;
-}
-
-double timeClick(BarItem *item)
-{
-    QElapsedTimer timer;
-    timer.start();
-    item->OnClick(item);
-    return timer.nsecsElapsed() / 1e6;
+    return Bench::timeToPainted(view, [item] { item->OnClick(item); });
 }
 
 void shoot(QWidget *window, const QString &folder, const QString &name)
@@ -112,7 +90,7 @@ int main(int argc, char *argv[])
     TestSupport::ProgramFolder folder;
     TestSupport::copyDemoProgram(folder);
     SetProgramDir(folder.path());
-    const int generated = addGeneratedChapter();
+    const int generated = Bench::Generate::chapter(200);
 
     QElapsedTimer start;
     start.start();
@@ -127,7 +105,7 @@ int main(int argc, char *argv[])
     WidgetPrompter prompter;
     SetPrompter(&prompter);
 
-    main->menuButton(2)->click();
+    GuiTest::openModule(main, QStringLiteral("3"));
     TfrmSpecialPractice *chapters = SpecialPracticeFrame(*main);
     GuiTest::waitFor([chapters] { return chapters->view()->readyState() == HtmlView::Complete; });
     GuiTest::waitFor([] { return false; }, 300);
@@ -158,9 +136,9 @@ int main(int argc, char *argv[])
             if (group->item(i)->Tag == generated)
                 big = group->item(i);
     for (int round = 0; round < 3; ++round) {
-        std::printf("chapter click to page shown, largest demo chapter (%d questions): %.1f ms\n", most, timeClick(largest));
+        std::printf("chapter click to page shown, largest demo chapter (%d questions): %.1f ms\n", most, timeClick(chapters->view(), largest));
         if (big)
-            std::printf("chapter click to page shown, generated chapter (200 questions): %.1f ms\n", timeClick(big));
+            std::printf("chapter click to page shown, generated chapter (200 questions): %.1f ms\n", timeClick(chapters->view(), big));
     }
     largest->OnClick(largest);
     shoot(main, shots, QStringLiteral("main-chapter-largest.png"));

@@ -50,9 +50,9 @@ void growWords(int total)
     db.beginTransaction();
     for (qint64 i = 0; i < add; ++i) {
         const QChar letter(u'a' + static_cast<char16_t>(i * 26 / add));
-        db.execSQL(QStringLiteral("insert into Words values (?,?,?,?,?,?,?)"),
-                   {++id, QString(letter) + QStringLiteral("gen%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("生成词义%1").arg(i),
-                    QStringLiteral("synonym"), QStringLiteral("Generated example %1.").arg(i), QStringLiteral("生成例句。"), groupId});
+        GuiTest::BankRows(db).word(++id, QString(letter) + QStringLiteral("gen%1").arg(i, 5, 10, QLatin1Char('0')),
+                                   QStringLiteral("生成词义%1").arg(i), groupId, QStringLiteral("synonym"),
+                                   QStringLiteral("Generated example %1.").arg(i), QStringLiteral("生成例句。"));
     }
     db.commit();
 }
@@ -105,7 +105,7 @@ void shoot(QWidget *window, const QString &folder, const QString &name)
 
 void measure(const char *bank, TfrmMain *main)
 {
-    main->menuButton(4)->click();
+    GuiTest::openModule(main, QStringLiteral("5"));
     TfrmWordPractice *frame = WordPracticeFrame(*main);
     GuiTest::waitFor([frame] { return frame && frame->view()->readyState() == HtmlView::Complete && frame->CurrentGroupNo > 0; });
     const auto [letter, words] = fullestLetter(frame);

@@ -80,7 +80,7 @@ int main(int argc, char *argv[])
     for (const QSize size : {QSize(1024, 700), QSize(1600, 1000)}) {
         const QString suffix = QStringLiteral("-%1x%2.png").arg(size.width()).arg(size.height());
         main->resize(size);
-        main->menuButton(0)->click();
+        GuiTest::openModule(main, QStringLiteral("1"));
         TfrmStudyPlan *plan = StudyPlanFrame(*main);
         GuiTest::waitFor([plan] { return plan->view()->readyState() == HtmlView::Complete; });
         if (BarGroup *group = plan->groupBar()->groups().value(0); group && group->itemCount() > 1)
@@ -89,13 +89,13 @@ int main(int argc, char *argv[])
         save(main->grab(), shots, QStringLiteral("plan-study") + suffix);
         shootWithDialog(main, plan, shots, QStringLiteral("plan-exam-date-dialog") + suffix);
 
-        main->menuButton(5)->click();
+        GuiTest::openModule(main, QStringLiteral("6"));
         TfrmExamGuide *guide = ExamGuideFrame(*main);
         GuiTest::waitFor([guide] { return guide && guide->view()->readyState() == HtmlView::Complete; });
         settle();
         save(main->grab(), shots, QStringLiteral("info-exam-guide") + suffix);
 
-        main->menuButton(6)->click();
+        GuiTest::openModule(main, QStringLiteral("7"));
         TfrmContactUs *contact = ContactUsFrame(*main);
         GuiTest::waitFor([contact] { return contact && contact->view()->readyState() == HtmlView::Complete; });
         settle();

@@ -86,12 +86,11 @@ qint64 nextId(TSQLiteDatabase &db, const QString &table, const QString &column)
 
 void addQuestions(TSQLiteDatabase &db, qint64 sub, int count, qint64 &id)
 {
+    GuiTest::BankRows rows(db);
     for (int i = 1; i <= count; ++i)
-        db.execSQL(QStringLiteral("insert into MedicalInfo (MedicalID, SubCategory, OrderIndex, QuestionText, AnswerCount, A, B, C, D, "
-                                  "Answer, Prompt) values (?,?,?,?,?,?,?,?,?,?,?)"),
-                   {id++, sub, i, QStringLiteral("Generated question %1: which word means 心脏?").arg(i), 4, QStringLiteral("heart"),
-                    QStringLiteral("lung"), QStringLiteral("liver"), QStringLiteral("kidney"), QStringLiteral("A"),
-                    QStringLiteral("heart 心脏")});
+        rows.question({id++, sub, i, QStringLiteral("Generated question %1: which word means 心脏?").arg(i),
+                       {QStringLiteral("heart"), QStringLiteral("lung"), QStringLiteral("liver"), QStringLiteral("kidney")},
+                       QStringLiteral("A"), QStringLiteral("heart 心脏")});
 }
 
 } // namespace
@@ -105,9 +104,9 @@ int chapter(int questions)
                                 nextId(*db, QStringLiteral("MedicalInfo"), QStringLiteral("SubCategory")));
     qint64 id = nextId(*db, QStringLiteral("MedicalInfo"), QStringLiteral("MedicalID"));
     db->beginTransaction();
-    db->execSQL(QStringLiteral("insert into CategoryInfo values (?,?,?,?,?)"),
-                {chapter, group, QStringLiteral("99"), QStringLiteral("生成的%1题").arg(questions), QString()});
-    db->execSQL(QStringLiteral("insert into CategoryDetail values (?,?,?,?,?)"), {chapter, 1, sub, QString(), QStringLiteral("0")});
+    GuiTest::BankRows(*db)
+        .category(chapter, group, QStringLiteral("99"), QStringLiteral("生成的%1题").arg(questions))
+        .set(chapter, 1, sub);
     addQuestions(*db, sub, questions, id);
     db->commit();
     return static_cast<int>(chapter);
@@ -123,11 +122,11 @@ int paper()
     const qint64 firstType = nextId(*db, QStringLiteral("CategoryType"), QStringLiteral("CategoryTypeID"));
     qint64 id = nextId(*db, QStringLiteral("MedicalInfo"), QStringLiteral("MedicalID"));
     db->beginTransaction();
-    db->execSQL(QStringLiteral("insert into CategoryInfo values (?,?,?,?,?)"),
-                {paper, group, QStringLiteral("99"), QStringLiteral("生成的100题试卷"), QString()});
+    GuiTest::BankRows rows(*db);
+    rows.category(paper, group, QStringLiteral("99"), QStringLiteral("生成的100题试卷"));
     for (int section = 1; section <= 5; ++section) {
         const qint64 type = firstType + section - 1;
-        db->execSQL(QStringLiteral("insert into CategoryType values (?,?,?)"), {type, QStringLiteral("生成部分%1").arg(section), 900 + section});
+        rows.type(type, QStringLiteral("生成部分%1").arg(section), 900 + section);
         // Four sections of 20 questions, then four passages of 5 questions each.
         const int passages = section == 5 ? 4 : 1;
         for (int p = 0; p < passages; ++p, ++sub) {
@@ -135,7 +134,7 @@ int paper()
                                                                   "arteries; the veins bring it back.")
                                                        .arg(p + 1)
                                                  : QString();
-            db->execSQL(QStringLiteral("insert into CategoryDetail values (?,?,?,?,?)"), {paper, type, sub, passage, QStringLiteral("0")});
+            rows.set(paper, type, sub, passage);
             addQuestions(*db, sub, 20 / passages, id);
         }
     }
@@ -158,9 +157,9 @@ void wordPages(int pages)
                                                               "lower(substr(Word,1,1))='q'"),
                                                {group});
         for (qint64 i = GetFieldInt(have, QStringLiteral("n")); i < pages * 24; ++i)
-            db->execSQL(QStringLiteral("insert into Words values (?,?,?,?,?,?,?)"),
-                        {id++, QStringLiteral("qgen%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("生成词义%1").arg(i),
-                         QStringLiteral("synonym"), QStringLiteral("Generated example %1.").arg(i), QStringLiteral("生成例句。"), group});
+            GuiTest::BankRows(*db).word(id++, QStringLiteral("qgen%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("生成词义%1").arg(i),
+                                        group, QStringLiteral("synonym"), QStringLiteral("Generated example %1.").arg(i),
+                                        QStringLiteral("生成例句。"));
     }
     db->commit();
 }
@@ -174,54 +173,20 @@ TfrmBaseTab *frame(TfrmMain *main, const QString &key)
     return main->frameForKey(key);
 }
 
-TfrmBaseTab *open(TfrmMain *main, const QString &key)
-{
-    for (int i = 0; i < 10; ++i) {
-        MenuButton *button = main->menuButton(i);
-        if (!button || button->Hint != key || !main->isMenuButtonShown(i))
-            continue;
-        QTest::mouseClick(button, Qt::LeftButton);
-        TfrmBaseTab *shown = frame(main, key);
-        if (shown)
-            waitPainted(shown->view());
-        return shown;
-    }
-    return nullptr;
-}
-
 } // namespace Modules
-
-bool waitFor(const std::function<bool()> &condition, int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    // Sleeps until something happens rather than spinning: the page's renderer
-    // needs the processor that a busy wait would take. The tick bounds the sleep.
-    QTimer tick;
-    tick.start(10);
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-bool waitPainted(HtmlView *view, int milliseconds)
-{
-    auto painted = std::make_shared<bool>(false);
-    view->whenPainted([painted] { *painted = true; });
-    return waitFor([painted] { return *painted; }, milliseconds);
-}
 
 double timeToPainted(HtmlView *view, const std::function<void()> &input)
 {
     QElapsedTimer timer;
+    double elapsed = -1;
     timer.start();
     input();
-    if (!waitPainted(view))
+    // The time is taken when the paint of what the input brought is reported, not
+    // when the wait notices it.
+    view->whenPainted([&timer, &elapsed] { elapsed = timer.nsecsElapsed() / 1e6; });
+    if (!waitFor([&elapsed] { return elapsed >= 0; }, 30000))
         return -1;
-    return timer.nsecsElapsed() / 1e6;
+    return elapsed;
 }
 
 double timeToMessagePainted(const std::function<void()> &input)
@@ -250,7 +215,7 @@ double timeToMessagePainted(const std::function<void()> &input)
     input();
     // A window that never showed leaves nothing to wait for.
     if (asked)
-        waitFor([&] { return elapsed >= 0; });
+        waitFor([&] { return elapsed >= 0; }, 30000);
     return elapsed;
 }
 
@@ -295,32 +260,17 @@ void click(BarItem *item)
 
 int questionCount(HtmlView *view)
 {
-    QVariant value;
-    bool done = false;
-    view->page()->runJavaScript(QStringLiteral("document.querySelectorAll('div[id^=\"Div_Question_\"]').length"),
-                                [&](const QVariant &v) {
-                                    value = v;
-                                    done = true;
-                                });
-    waitFor([&] { return done; }, 10000);
-    return value.toInt();
+    return GuiTest::js(view, QStringLiteral("document.querySelectorAll('div[id^=\"Div_Question_\"]').length")).toInt();
 }
 
 int answerAlternately(HtmlView *view)
 {
-    QVariant value;
-    bool done = false;
-    view->page()->runJavaScript(QStringLiteral("(function () { var n = 0;"
-                                               " document.querySelectorAll('div[id^=\"Div_Question_\"]').forEach(function (d) {"
-                                               "  var r = d.querySelectorAll('input[name^=\"Question_Radio_\"]');"
-                                               "  if (r.length > 1) { r[n % 2].click(); ++n; } });"
-                                               " return n; })()"),
-                                [&](const QVariant &v) {
-                                    value = v;
-                                    done = true;
-                                });
-    waitFor([&] { return done; }, 10000);
-    return value.toInt();
+    return GuiTest::js(view, QStringLiteral("(function () { var n = 0;"
+                                            " document.querySelectorAll('div[id^=\"Div_Question_\"]').forEach(function (d) {"
+                                            "  var r = d.querySelectorAll('input[name^=\"Question_Radio_\"]');"
+                                            "  if (r.length > 1) { r[n % 2].click(); ++n; } });"
+                                            " return n; })()"))
+        .toInt();
 }
 
 namespace {

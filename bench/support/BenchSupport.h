@@ -6,6 +6,7 @@
 // and the figure lines that scripts/bench.sh collects.
 
 #include "core/Prompter.h"
+#include "GuiTestSupport.h"
 #include "TestSupport.h"
 
 #include <QString>
@@ -65,16 +66,17 @@ inline const QString Lecture = QStringLiteral("2");
 inline const QString Chapters = QStringLiteral("3");
 inline const QString Exams = QStringLiteral("4");
 inline const QString Words = QStringLiteral("5");
-// Clicks the module's toolbar button; returns its frame once its page is painted
-// (nullptr when the bank has no such module).
-TfrmBaseTab *open(TfrmMain *main, const QString &key);
+// The module's frame, opened with the GUI tests' GuiTest::openModule.
+inline TfrmBaseTab *open(TfrmMain *main, const QString &key)
+{
+    return GuiTest::openModule(main, key);
+}
 TfrmBaseTab *frame(TfrmMain *main, const QString &key);
 } // namespace Modules
 
-// Processes events until the condition holds or the time is up.
-bool waitFor(const std::function<bool()> &condition, int milliseconds = 30000);
-// Waits until the view's current content is painted; false on time-out.
-bool waitPainted(HtmlView *view, int milliseconds = 30000);
+// The waits are the GUI tests' own.
+using GuiTest::waitFor;
+using GuiTest::waitPainted;
 
 // Milliseconds from `input` (a real input event) to the view's new content painted.
 double timeToPainted(HtmlView *view, const std::function<void()> &input);

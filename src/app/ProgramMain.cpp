@@ -1,6 +1,7 @@
 #include "app/ProgramMain.h"
 
 #include "app/ModuleFrames.h"
+#include "app/SingleStart.h"
 #include "core/AppSettings.h"
 #include "core/DataLocation.h"
 #include "core/GlobaUnit.h"
@@ -156,6 +157,13 @@ int RunProgram(int argc, char *argv[])
     }
     const DataLocation::Folders folders = DataLocation::Decide(DataLocation::CurrentInputs(programDir));
     DataLocation::Apply(folders);
+    // Before any of the learner's files is read, copied or moved: a second start
+    // leaves the folder, its bank and a pending installation to the run that has it.
+    SingleStart singleStart(folders.data);
+    if (!singleStart.claim()) {
+        fprintf(stderr, "vellum: the program already runs on %s\n", qPrintable(folders.data));
+        return 0;
+    }
     // An installation's first start: the learner's own copy of the demo bank and
     // of the settings, before anything reads them.
     const QString seedError = DataLocation::SeedUserFolders(folders);
@@ -193,6 +201,7 @@ int RunProgram(int argc, char *argv[])
         ProgramSession session(ModuleFrames());
         if (!session.dataModule()->NeedTerminate) {
             session.mainWindow()->showMaximized();
+            singleStart.setWindow(session.mainWindow());
             startPageCheckAfterFirstPaint(session.mainWindow(), session.dataModule());
             InstallCheck::ReportMissingPictures(*session.dataModule());
         }

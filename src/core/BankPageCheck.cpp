@@ -2,6 +2,7 @@
 
 #include "core/SQLiteDatabase.h"
 #include "core/VellumError.h"
+#include "core/bank/StartReads.h"
 
 #include <QThread>
 
@@ -46,6 +47,17 @@ QString BankPageCheck::Run(const QString &bankPath, const QByteArray &key)
 {
     try {
         TSQLiteDatabase db(bankPath, key, TSQLiteDatabase::OpenMode::ExistingOnly);
+        return Run(db);
+    } catch (const VellumError &error) {
+        return error.message();
+    }
+}
+
+QString BankPageCheck::ReadAsStart(const QString &bankPath, const QByteArray &key)
+{
+    try {
+        TSQLiteDatabase db(bankPath, key, TSQLiteDatabase::OpenMode::ExistingOnly);
+        Bank::ReadParameterTable(db);
         return Run(db);
     } catch (const VellumError &error) {
         return error.message();

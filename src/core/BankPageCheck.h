@@ -27,6 +27,10 @@ public:
     // reads over a connection of its own, the second over an open one.
     static QString Run(const QString &bankPath, const QByteArray &key);
     static QString Run(TSQLiteDatabase &db);
+    // What a start would find wrong with the bank file before taking it into use:
+    // empty when it opens with the key, its parameter table reads and every page
+    // reads. Over a connection of its own; nothing is written.
+    static QString ReadAsStart(const QString &bankPath, const QByteArray &key);
 
     // Starts Run on its own thread. `finished` is called afterwards on the thread
     // that started the check, from its event loop, unless the check was collected

@@ -21,6 +21,21 @@ std::optional<int> BankDownload::percentOf(qint64 received, qint64 total)
     return static_cast<int>(received * 100 / total);
 }
 
+QUrl BankDownload::webAddress(const QString &written)
+{
+    const QString text = written.trimmed();
+    if (text.isEmpty())
+        return QUrl();
+    // fromUserInput takes what a person types into an address bar: it encodes
+    // spaces and other characters a strict parse refuses, and reads a bare host
+    // as http. A local path becomes a file URL, which the scheme test refuses.
+    const QUrl url = QUrl::fromUserInput(text);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return QUrl();
+    return url;
+}
+
 bool BankDownload::start(const QUrl &url, const QString &targetPath)
 {
     if (m_running)

@@ -41,6 +41,12 @@ public:
     // Why the last transfer failed, for the log.
     QString errorString() const { return m_error; }
 
+    // The web address a person wrote in the bank's parameters, read tolerantly:
+    // surrounding blanks go, a space (as in the bank's own file name) is encoded,
+    // a missing scheme means http. Empty when the text names no http(s) address
+    // (blank, another scheme, no host): such an address is never fetched.
+    static QUrl webAddress(const QString &written);
+
     // The whole percentage of received out of total; none while the total is unknown.
     static std::optional<int> percentOf(qint64 received, qint64 total);
 

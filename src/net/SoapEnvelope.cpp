@@ -70,7 +70,7 @@ QString readFaultString(QXmlStreamReader &xml)
 void writeTextElement(QXmlStreamWriter &xml, const QString &name, const QString &text)
 {
     xml.writeStartElement(MedicalSrv::Namespace, name);
-    const QStringList pieces = text.split(QLatin1Char('\r'));
+    const QStringList pieces = writableText(text).split(QLatin1Char('\r'));
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         if (i > 0)
             xml.writeEntityReference(QStringLiteral("#13"));
@@ -80,6 +80,24 @@ void writeTextElement(QXmlStreamWriter &xml, const QString &name, const QString 
 }
 
 } // namespace
+
+QString writableText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out.append(c);
+            out.append(text.at(++i));
+            continue;
+        }
+        const char16_t u = c.unicode();
+        const bool isXmlChar = u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u <= 0xD7FF) || (u >= 0xE000 && u <= 0xFFFD);
+        out.append(isXmlChar ? c : QChar(QChar::ReplacementCharacter));
+    }
+    return out;
+}
 
 QByteArray sendErrorMedicalRequest(const ErrorInfo &errorInfo, const QString &mark)
 {

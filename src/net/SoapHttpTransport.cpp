@@ -40,7 +40,9 @@ QByteArray SoapHttpTransport::get(const QUrl &url)
 SoapHttpTransport::Response SoapHttpTransport::exchange(const QUrl &url, const QByteArray *postBody,
                                                         const QString &soapAction)
 {
-    if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https" && !url.isLocalFile()))
+    // A report goes only to a web server; the description may also be a local file.
+    const bool webAddress = url.scheme() == u"http" || url.scheme() == u"https";
+    if (!url.isValid() || (!webAddress && (postBody || !url.isLocalFile())))
         throw SoapError(QStringLiteral("反馈服务地址“%1”无效。").arg(url.toDisplayString()));
 
     QNetworkRequest request(url);

@@ -1,16 +1,23 @@
 #include "services/UpgradeFrm.h"
 
+#include "core/AppSettings.h"
+#include "core/BankPageCheck.h"
 #include "core/DataLocation.h"
 #include "core/GlobaUnit.h"
 #include "core/MainDm.h"
+#include "core/VellumError.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -21,6 +28,16 @@ const QString Downloading = QStringLiteral("正在下载更新......");
 const QString NoAddress = QStringLiteral("下载参数设置问题，无法下载");
 const QString Failed = QStringLiteral("更新失败，请加查网络！");
 const QString Completed = QStringLiteral("更新完成，程序将关闭！");
+const QString NotABank = QStringLiteral("下载的文件不是可用的题库，已经删除，请稍后重新下载！");
+const QString NotKept = QStringLiteral("新题库已下载完成，但无法保存到 %1，这次下载不会被安装。请检查程序文件夹是否可写，然后重新下载！");
+
+// The download lands under a name of its own and takes the name the next start
+// installs from only once it has been read as a bank: a file that is refused
+// never replaces a download already waiting there.
+QString arrivingPath()
+{
+    return DataDir() + BankFiles::Download + QStringLiteral(".new");
+}
 
 // A progress bar counts in int: byte counts past its range are shown in larger
 // units, the same for both, so that the ratio stays.
@@ -134,13 +151,15 @@ void TfrmUpgrade::StartDownload()
 {
     if (m_download->isRunning())
         return;
-    if (GlobaParam.UpgradeURL.isEmpty()) {
+    const QUrl address = BankDownload::webAddress(GlobaParam.UpgradeURL);
+    if (address.isEmpty()) {
+        TryWriteLog(QStringLiteral("upgrade address refused: \"%1\"").arg(GlobaParam.UpgradeURL));
         MsgBox(NoAddress);
         return;
     }
     setCaption(Connecting);
     bbtnDown->setEnabled(false);
-    m_download->start(QUrl(GlobaParam.UpgradeURL.trimmed(), QUrl::StrictMode), DataDir() + BankFiles::Download);
+    m_download->start(address, arrivingPath());
 }
 
 void TfrmUpgrade::OnProgress(qint64 received, qint64 total)
@@ -165,16 +184,49 @@ void TfrmUpgrade::downloadFinished(BankDownload::Outcome outcome)
         break;
     }
     progProgress->setValue(100);
-    // The state is written before the learner is told: "complete" is said only
-    // once the next start will install the download.
-    if (!recordPendingUpgrade()) {
-        TryWriteLog(QStringLiteral("upgrade download complete, but ") + BankFiles::UserInfo + QStringLiteral(" cannot be written"));
-        MsgBox(Failed);
+    if (!takeDownloadedBank())
         return;
-    }
     MsgBox(Completed);
     accept();
     emit programEndRequested();
+}
+
+bool TfrmUpgrade::takeDownloadedBank()
+{
+    const QString arrived = arrivingPath();
+    // A page of a hotel or airport network answers 200 too. The file is read as
+    // the next start would read it, so that "complete" is said only of a bank.
+    QString problem;
+    try {
+        problem = BankPageCheck::ReadAsStart(arrived, AppSettings::databaseKey());
+    } catch (const VellumError &error) {
+        problem = error.message();
+    }
+    if (!problem.isEmpty()) {
+        QFile::remove(arrived);
+        TryWriteLog(QStringLiteral("the upgrade download is not a usable question bank and was deleted: ") + problem);
+        MsgBox(NotABank);
+        return false;
+    }
+    // rename() replaces an earlier download in one step.
+    const QString target = DataDir() + BankFiles::Download;
+    if (std::rename(QFile::encodeName(arrived).constData(), QFile::encodeName(target).constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(arrived);
+        TryWriteLog(QStringLiteral("the upgrade download cannot take its name %1: %2").arg(target, reason));
+        MsgBox(NotKept.arg(BankFiles::Download));
+        return false;
+    }
+    // The state is written before the learner is told: "complete" is said only
+    // once the next start will install the download.
+    if (!recordPendingUpgrade()) {
+        QFile::remove(target);
+        TryWriteLog(QStringLiteral("upgrade download complete, but ") + BankFiles::UserInfo
+                    + QStringLiteral(" cannot be written; the download was deleted"));
+        MsgBox(NotKept.arg(BankFiles::UserInfo));
+        return false;
+    }
+    return true;
 }
 
 void TfrmUpgrade::setCaption(const QString &caption)

@@ -40,6 +40,9 @@ private:
     void bbtnDownClick();
     void bbtnCancelClick();
     void downloadFinished(BankDownload::Outcome outcome);
+    // Checks the complete download, puts it in place and records it for the next
+    // start; false when any of this failed (the learner has been told).
+    bool takeDownloadedBank();
     void setCaption(const QString &caption);
 
     QProgressBar *progProgress = nullptr;

@@ -11,6 +11,7 @@
 #include "core/NestedWait.h"
 #include "core/SQLiteDatabase.h"
 #include "services/ShowMessageFrm.h"
+#include "shell/BaseTabFrm.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -26,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QTest>
 #include <QWebEnginePage>
 
 namespace GuiTest {
@@ -106,6 +108,73 @@ std::unique_ptr<ProgramSession> TestProgram::start()
     if (qEnvironmentVariableIsEmpty("VELLUM_TEST_HIDDEN"))
         session->mainWindow()->show();
     return session;
+}
+
+BankRows::BankRows(TestProgram &program)
+    : m_exec([&program](const QString &sql, const QVariantList &values) { program.exec(sql, values); })
+{
+}
+
+BankRows::BankRows(TSQLiteDatabase &db) : m_exec([&db](const QString &sql, const QVariantList &values) { db.execSQL(sql, values); })
+{
+}
+
+BankRows &BankRows::parameter(int key, const QString &description, const QString &value)
+{
+    m_exec(QStringLiteral("insert into ParamConfig (id, ParamKey, ParamDesc, ParamValue) values (?,?,?,?)"),
+           {++m_parameters, key, description, value});
+    return *this;
+}
+
+BankRows &BankRows::category(qint64 id, qint64 parent, const QString &orderIndex, const QString &text)
+{
+    m_exec(QStringLiteral("insert into CategoryInfo (CategoryID, pid, OrderIndex, DisplayText, Remark) values (?,?,?,?,'')"),
+           {id, parent, orderIndex, text});
+    return *this;
+}
+
+BankRows &BankRows::type(qint64 id, const QString &text, int orderIndex)
+{
+    m_exec(QStringLiteral("insert into CategoryType (CategoryTypeID, CategoryTypeText, OrderIndex) values (?,?,?)"),
+           {id, text, orderIndex});
+    return *this;
+}
+
+BankRows &BankRows::set(qint64 category, qint64 type, qint64 sub, const QString &passage, const QString &typeId)
+{
+    m_exec(QStringLiteral("insert into CategoryDetail (CategoryID, CategoryTypeID, SubCategory, InstanceDesc, TypeID) "
+                          "values (?,?,?,?,?)"),
+           {category, type, sub, passage.isNull() ? QStringLiteral("") : passage, typeId});
+    return *this;
+}
+
+BankRows &BankRows::lessonText(qint64 category, const QString &essay, const QString &words, const QString &notes,
+                               const QString &translation)
+{
+    m_exec(QStringLiteral("insert into ClassHead (CategoryID, Essay, Words, Notes, Trans) values (?,?,?,?,?)"),
+           {category, essay, words, notes, translation});
+    return *this;
+}
+
+BankRows &BankRows::question(const Question &q)
+{
+    QVariantList options;
+    for (int i = 0; i < 5; ++i)
+        options << (i < q.options.size() ? QVariant(q.options.at(i)) : QVariant());
+    m_exec(QStringLiteral("insert into MedicalInfo (MedicalID, SubCategory, OrderIndex, QuestionText, AnswerCount, A, B, C, D, E, "
+                          "Answer, Prompt) values (?,?,?,?,?,?,?,?,?,?,?,?)"),
+           QVariantList{q.id, q.sub, q.order, q.text, static_cast<int>(q.options.size())} + options
+               + QVariantList{q.answer, q.prompt});
+    return *this;
+}
+
+BankRows &BankRows::word(qint64 id, const QString &word, const QString &explanation, qint64 group, const QString &similar,
+                         const QString &exampleEn, const QString &exampleCn)
+{
+    m_exec(QStringLiteral("insert into Words (WordID, Word, Explain, Similar, ExampleEn, ExampleCn, categoryid) "
+                          "values (?,?,?,?,?,?,?)"),
+           {id, word, explanation, similar, exampleEn, exampleCn, group});
+    return *this;
 }
 
 QVariant js(HtmlView *view, const QString &expression)
@@ -198,6 +267,28 @@ bool waitFor(const std::function<bool()> &condition, int milliseconds)
 {
     QEventLoop loop;
     return RunEventsUntil(loop, condition, milliseconds);
+}
+
+bool waitPainted(HtmlView *view, int milliseconds)
+{
+    auto painted = std::make_shared<bool>(false);
+    view->whenPainted([painted] { *painted = true; });
+    return waitFor([painted] { return *painted; }, milliseconds);
+}
+
+TfrmBaseTab *openModule(TfrmMain *main, const QString &key)
+{
+    for (int i = 0; i < 10; ++i) {
+        MenuButton *button = main->menuButton(i);
+        if (!button || button->Hint != key || !main->isMenuButtonShown(i))
+            continue;
+        QTest::mouseClick(button, Qt::LeftButton);
+        TfrmBaseTab *shown = main->frameForKey(key);
+        if (shown)
+            waitPainted(shown->view());
+        return shown;
+    }
+    return nullptr;
 }
 
 MessageWindowWatcher::MessageWindowWatcher()

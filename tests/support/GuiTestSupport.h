@@ -13,6 +13,7 @@
 class HtmlView;
 class QWidget;
 class ProgramSession;
+class TfrmBaseTab;
 class TfrmMain;
 class TSQLiteDatabase;
 
@@ -35,6 +36,51 @@ public:
 private:
     TestSupport::ProgramFolder m_folder;
     std::unique_ptr<TSQLiteDatabase> m_db;
+};
+
+// One question of a test bank: the options fill A, B, ... and set AnswerCount
+// (none: a text answer).
+struct Question
+{
+    qint64 id = 0;
+    qint64 sub = 0;
+    int order = 0;
+    QString text;
+    QStringList options;
+    QString answer;
+    QString prompt;
+};
+
+// The rows of a test bank by what they are, not by their column positions: each
+// statement names its columns and binds its values.
+//   BankRows(program).category(3, 0, "3", "章节练习").set(311, 1, 1001).question({100101, 1001, 1, ...});
+class BankRows
+{
+public:
+    explicit BankRows(TestProgram &program);
+    explicit BankRows(TSQLiteDatabase &db);
+
+    // ParamConfig: the ids follow in the order of the calls, from 1.
+    BankRows &parameter(int key, const QString &description, const QString &value);
+    // CategoryInfo: a toolbar row (parent 0), a group or an item.
+    BankRows &category(qint64 id, qint64 parent, const QString &orderIndex, const QString &text);
+    // CategoryType.
+    BankRows &type(qint64 id, const QString &text, int orderIndex);
+    // CategoryDetail: a set of an item, of one type, with its passage.
+    BankRows &set(qint64 category, qint64 type, qint64 sub, const QString &passage = QString(),
+                  const QString &typeId = QStringLiteral("0"));
+    // ClassHead: one text row of a lesson.
+    BankRows &lessonText(qint64 category, const QString &essay, const QString &words = QString(),
+                         const QString &notes = QString(), const QString &translation = QString());
+    // MedicalInfo.
+    BankRows &question(const Question &question);
+    // Words: one word of a vocabulary group.
+    BankRows &word(qint64 id, const QString &word, const QString &explanation, qint64 group,
+                   const QString &similar = QString(), const QString &exampleEn = QString(), const QString &exampleCn = QString());
+
+private:
+    std::function<void(const QString &, const QVariantList &)> m_exec;
+    int m_parameters = 0;
 };
 
 // A started program over a test bank, with a prompter that records its message
@@ -87,6 +133,13 @@ QStringList misnamedControls(QWidget *root);
 
 // Processes events until the condition holds or the time is up.
 bool waitFor(const std::function<bool()> &condition, int milliseconds = 20000);
+// Waits until the view's current content is painted; false on time-out.
+bool waitPainted(HtmlView *view, int milliseconds = 30000);
+
+// Clicks the toolbar button of the module key ("1" study plan ... "7" contact) and
+// returns its frame once its page is painted; nullptr when the bank has no such
+// module. The one place that knows how the main window holds its buttons.
+TfrmBaseTab *openModule(TfrmMain *main, const QString &key);
 
 // Closes the message window whenever it is shown, recording its caption and the
 // content of its message area.

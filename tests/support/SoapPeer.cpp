@@ -18,6 +18,11 @@ QString serverDir()
 }
 } // namespace
 
+bool peersRequired()
+{
+    return qEnvironmentVariable("CI").compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
 bool SoapPeer::nodeMissing()
 {
     return QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty();

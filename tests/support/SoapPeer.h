@@ -4,6 +4,7 @@
 #include <QList>
 #include <QProcess>
 #include <QString>
+#include <QtTest>
 
 namespace TestSupport {
 
@@ -41,4 +42,19 @@ private:
     QList<QJsonObject> m_received;
 };
 
+// Whether a test whose peer cannot run must fail rather than skip: under CI=true,
+// where a green run has to mean that the web-service tests ran.
+bool peersRequired();
+
 } // namespace TestSupport
+
+// Opens a test case that needs the SOAP peer: without node the case is skipped on
+// a developer's machine and fails under CI=true.
+#define VELLUM_REQUIRE_SOAP_PEER()                                                                                    \
+    do {                                                                                                              \
+        if (TestSupport::SoapPeer::nodeMissing()) {                                                                   \
+            if (TestSupport::peersRequired())                                                                         \
+                QFAIL("node is not installed, so the SOAP peer cannot run; under CI=true this fails the run");        \
+            QSKIP("node is not installed: the SOAP peer cannot run here");                                            \
+        }                                                                                                             \
+    } while (false)

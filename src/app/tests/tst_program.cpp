@@ -6,6 +6,7 @@
 #include "core/MainDm.h"
 
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -124,6 +125,31 @@ QString allLogs(const ProgramFolder &folder)
     return text;
 }
 
+// Reads the program's standard output until it holds `text`; false when the
+// program ended or the time ran out first.
+bool waitForOutput(QProcess &program, QByteArray &seen, const QByteArray &text, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!seen.contains(text)) {
+        if (program.state() == QProcess::NotRunning || deadline.hasExpired())
+            return false;
+        program.waitForReadyRead(200);
+        seen += program.readAllStandardOutput();
+    }
+    return true;
+}
+
+QProcessEnvironment paintReportingEnvironment()
+{
+    QProcessEnvironment env = baseEnvironment();
+    env.insert(QStringLiteral("VELLUM_REPORT_PAINT"), QStringLiteral("1"));
+    return env;
+}
+
+const QByteArray FirstPaint = QByteArrayLiteral("vellum: first page painted");
+const QString BroughtForward = QStringLiteral("Another start on this program folder brought the running window to the front.");
+const QString Installed = QStringLiteral("The downloaded question bank was installed");
+
 } // namespace
 
 class ProgramTest : public QObject
@@ -138,6 +164,8 @@ private slots:
     void keyFromEnvironmentNeverReachesHelpersTerminalOrLog();
     void drawingSettingDecidesHowTheEngineDraws_data();
     void drawingSettingDecidesHowTheEngineDraws();
+    void secondStart_bringsTheRunningOneForwardAndEnds();
+    void twoStartsAtOnce_installAPendingBankOnce();
 };
 
 void ProgramTest::helpAndVersionAnswerWithoutDisplay_data()
@@ -287,6 +315,82 @@ void ProgramTest::drawingSettingDecidesHowTheEngineDraws()
     QCOMPARE(program.state(), QProcess::Running);
     program.terminate();
     QVERIFY(program.waitForFinished(60000));
+}
+
+void ProgramTest::secondStart_bringsTheRunningOneForwardAndEnds()
+{
+    ProgramFolder folder;
+    QVERIFY(TestSupport::copyDemoProgram(folder));
+    const QProcessEnvironment env = paintReportingEnvironment();
+    const QStringList args{QStringLiteral("--program-dir"), folder.path()};
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(QStringLiteral(VELLUM_BINARY), args);
+    QByteArray firstOut;
+    QVERIFY2(waitForOutput(first, firstOut, FirstPaint, 180000), firstOut.constData());
+
+    // The second start asks the running one to come forward and ends without a
+    // window of its own.
+    const Run second = run(QStringLiteral(VELLUM_BINARY), args, env);
+    QCOMPARE(second.exitCode, 0);
+    QVERIFY2(second.err.contains(QLatin1String("already runs")), qPrintable(second.err));
+    QVERIFY2(!second.out.contains(QString::fromLatin1(FirstPaint)), qPrintable(second.out));
+    QCOMPARE(first.state(), QProcess::Running);
+    QTRY_VERIFY_WITH_TIMEOUT(allLogs(folder).contains(BroughtForward), 30000);
+    QCOMPARE(allLogs(folder).count(BroughtForward), 1);
+
+    // A run that is killed leaves its lock behind; the next start takes it over
+    // and runs.
+    first.kill();
+    QVERIFY(first.waitForFinished(60000));
+    QProcess third;
+    third.setProcessEnvironment(env);
+    third.start(QStringLiteral(VELLUM_BINARY), args);
+    QByteArray thirdOut;
+    QVERIFY2(waitForOutput(third, thirdOut, FirstPaint, 180000), thirdOut.constData());
+    third.kill();
+    QVERIFY(third.waitForFinished(60000));
+}
+
+// Two starts at the same moment on a folder with a downloaded bank waiting: one
+// installs it and runs, the other ends at once and moves no file.
+void ProgramTest::twoStartsAtOnce_installAPendingBankOnce()
+{
+    ProgramFolder folder;
+    QVERIFY(TestSupport::copyDemoProgram(folder));
+    QVERIFY(QFile::copy(folder.path(BankFiles::Bank), folder.path(BankFiles::Download)));
+    {
+        QSettings state(folder.path(BankFiles::UserInfo), QSettings::IniFormat);
+        state.setValue(QStringLiteral("Info/NeedUpdate"), QStringLiteral("1"));
+    }
+    const QProcessEnvironment env = paintReportingEnvironment();
+    const QStringList args{QStringLiteral("--program-dir"), folder.path()};
+    QProcess starts[2];
+    for (QProcess &start : starts) {
+        start.setProcessEnvironment(env);
+        start.start(QStringLiteral(VELLUM_RECORDED_BINARY), args);
+    }
+    for (QProcess &start : starts)
+        QVERIFY(start.waitForStarted());
+
+    QTRY_VERIFY_WITH_TIMEOUT(starts[0].state() == QProcess::NotRunning || starts[1].state() == QProcess::NotRunning, 180000);
+    QProcess &ended = starts[0].state() == QProcess::NotRunning ? starts[0] : starts[1];
+    QProcess &running = &ended == &starts[0] ? starts[1] : starts[0];
+    QCOMPARE(ended.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(ended.exitCode(), 0);
+    const QString endedOut = QString::fromUtf8(ended.readAllStandardOutput());
+    QVERIFY2(!endedOut.contains(QLatin1String("MESSAGE")), qPrintable(endedOut));
+
+    QByteArray runningOut;
+    QVERIFY2(waitForOutput(running, runningOut, FirstPaint, 180000), runningOut.constData());
+    QVERIFY2(!runningOut.contains("MESSAGE"), runningOut.constData());
+    QCOMPARE(allLogs(folder).count(Installed), 1);
+    QVERIFY(!QFile::exists(folder.path(BankFiles::Download)));
+    QVERIFY(!QFile::exists(folder.path(BankFiles::UserInfo)));
+    QVERIFY(QFile::exists(folder.path(BankFiles::Bank)));
+    running.kill();
+    QVERIFY(running.waitForFinished(60000));
 }
 
 QTEST_GUILESS_MAIN(ProgramTest)

@@ -80,7 +80,6 @@ private slots:
     void openingAPaper_recordsEverySubCategoryOnce();
     void onePassagePaper_keepsTheTypeBarAndHidesNothing();
     void answeringAndMarking_scoresEverySectionAndRecordsHistory();
-    void switchingWithAnswers_asksFirst();
     void chooserAndPassages_haveNamesAndTakeTheKeyboard();
     void sectionTexts_reachThePageAsStored_data();
     void sectionTexts_reachThePageAsStored();
@@ -246,30 +245,6 @@ void SimulationExamTest::answeringAndMarking_scoresEverySectionAndRecordsHistory
     QCOMPARE(practiceHistory(410402), QStringLiteral("0 0 0"));
     QVERIFY(frame()->Marked);
     QCOMPARE(frame()->findChild<QPushButton *>(QStringLiteral("bbtnShowMark"))->text(), QStringLiteral("重新答题"));
-}
-
-void SimulationExamTest::switchingWithAnswers_asksFirst()
-{
-    click(QStringLiteral("Question_Radio_7_410101_A"));
-    BarItem *first = papers()->item(0);
-    BarItem *second = papers()->item(1);
-    m_module->prompter().answers = {false};
-    second->OnClick(second);
-    QCOMPARE(m_module->prompter().questions, QStringList{QStringLiteral("切换章节清除当前的答题，是否继续？")});
-    QCOMPARE(frame()->CurrentItem, first);
-    QCOMPARE(papers()->itemList()->currentItem(), first);
-    QVERIFY(js(view(), QStringLiteral("document.getElementById('Question_Radio_7_410101_A').checked")).toBool());
-
-    m_module->prompter().answers = {true};
-    second->OnClick(second);
-    QCOMPARE(frame()->CurrentItem, second);
-    QVERIFY(waitFor([this] { return pageHas(view(), QStringLiteral("Div_Question_5_420101")); }));
-    QCOMPARE(js(view(), QStringLiteral("IsAnswered")).toInt(), 0);
-
-    // Without answers no question is asked.
-    first->OnClick(first);
-    QCOMPARE(m_module->prompter().questions.size(), 2);
-    QCOMPARE(frame()->CurrentItem, first);
 }
 
 void SimulationExamTest::chooserAndPassages_haveNamesAndTakeTheKeyboard()

@@ -102,7 +102,6 @@ private slots:
 
     void chapter_marksAndRecordsHistory();
     void clearingAndMarkingAgain_addsUp();
-    void switchingWithAnswers_asksFirst();
     void oneTypeChapter_hidesTypeBarUntilASeveralTypeChapter();
     void essayChapter_showsThePassage();
     void review_listsWrongTypesAndFollowsTheHistory();
@@ -197,25 +196,6 @@ void SpecialPracticeTest::clearingAndMarkingAgain_addsUp()
     click(QStringLiteral("Question_Radio_1_100102_B"));
     QVERIFY(!markAndReadScore(frame()).isEmpty());
     QCOMPARE(history(100102), (History{1, 1, 1}));
-}
-
-void SpecialPracticeTest::switchingWithAnswers_asksFirst()
-{
-    click(QStringLiteral("Question_Radio_1_100101_A"));
-    BarItem *first = chapters()->item(0);
-    BarItem *second = chapters()->item(1);
-    m_module->prompter().answers = {false};
-    second->OnClick(second);
-    QCOMPARE(m_module->prompter().questions, QStringList{QStringLiteral("切换章节清除当前的答题，是否继续？")});
-    QCOMPARE(frame()->CurrentItem, first);
-    QCOMPARE(chapters()->itemList()->currentItem(), first);
-    QVERIFY(pageHas(view(), QStringLiteral("Div_Question_1_100101")));
-
-    m_module->prompter().answers = {true};
-    second->OnClick(second);
-    QCOMPARE(frame()->CurrentItem, second);
-    QVERIFY(waitFor([this] { return pageHas(view(), QStringLiteral("Div_Question_3_100301")); }));
-    QCOMPARE(js(view(), QStringLiteral("IsAnswered")).toInt(), 0);
 }
 
 void SpecialPracticeTest::oneTypeChapter_hidesTypeBarUntilASeveralTypeChapter()

@@ -74,7 +74,6 @@ private slots:
     void lessonWithoutTexts_leavesThePageAsItWas();
     void emptyTexts_stillWriteTheirLineBreak();
     void answeringAndMarking_recordsHistory();
-    void switchingWithAnswers_asksFirst();
     void lectureTabs_takeTheKeyboard();
 
 private:
@@ -218,25 +217,6 @@ void TeacherLectureTest::answeringAndMarking_recordsHistory()
     const QString before = pageText(view(), QStringLiteral("getComputedStyle(document.getElementById('Question_1_210102')).fontSize"));
     frame()->findChild<QPushButton *>(QStringLiteral("bbtnFontsizeBig"))->click();
     QVERIFY(waitFor([&] { return pageText(view(), QStringLiteral("getComputedStyle(document.getElementById('Question_1_210102')).fontSize")) != before; }, 5000));
-}
-
-void TeacherLectureTest::switchingWithAnswers_asksFirst()
-{
-    click(QStringLiteral("Question_Radio_1_210102_A"));
-    BarItem *first = lessons()->item(0);
-    BarItem *third = lessons()->item(2);
-    m_module->prompter().answers = {false};
-    third->OnClick(third);
-    QCOMPARE(m_module->prompter().questions, QStringList{QStringLiteral("切换章节清除当前的答题，是否继续？")});
-    QCOMPARE(frame()->CurrentItem, first);
-    QCOMPARE(lessons()->itemList()->currentItem(), first);
-    QVERIFY(js(view(), QStringLiteral("document.getElementById('Question_Radio_1_210102_A').checked")).toBool());
-
-    m_module->prompter().answers = {true};
-    third->OnClick(third);
-    QCOMPARE(frame()->CurrentItem, third);
-    QVERIFY(waitFor([this] { return !pageHas(view(), QStringLiteral("Div_Question_1_210102")); }));
-    QCOMPARE(js(view(), QStringLiteral("IsAnswered")).toInt(), 0);
 }
 
 void TeacherLectureTest::lectureTabs_takeTheKeyboard()

@@ -54,8 +54,7 @@ private:
 private slots:
     void initTestCase()
     {
-        if (SoapPeer::nodeMissing())
-            QSKIP("node is not installed: the SOAP peer cannot run here");
+        VELLUM_REQUIRE_SOAP_PEER();
         m_peer = std::make_unique<SoapPeer>();
         QVERIFY2(m_peer->failure().isEmpty(), qPrintable(m_peer->failure()));
     }
@@ -70,6 +69,29 @@ private slots:
         QVERIFY2(result.IsSuccess, qPrintable(result.ErrMsg));
         QCOMPARE(QJsonDocument::fromJson(result.ClientRegCode.toUtf8()).object(), asJson(info));
         QCOMPARE(m_peer->received().last(), asJson(info));
+    }
+
+    // What XML cannot hold arrives as a visible mark in its place; nothing is
+    // left out, and the characters around it arrive as written.
+    void charactersXmlCannotHold_arriveAsReplacementMarks()
+    {
+        const QChar mark(QChar::ReplacementCharacter);
+        const QString smile = QString::fromUcs4(U"\U0001F600");
+        ErrorInfo info = hostileReport();
+        info.Message = QStringLiteral("第一行") + QChar(0x0B) + QStringLiteral("第二行") + QChar(0x01) + QChar(0x0C)
+                       + QStringLiteral("\t末尾") + QChar(0xFFFE) + QChar(0xFFFF);
+        info.QuestionText = QStringLiteral("pump") + QChar(0xD83D) + QStringLiteral(" ") + smile + QChar(0xDE00) + QChar(0x1F);
+        info.Ext = QString(QChar(0x00)) + QStringLiteral("x");
+
+        ErrorInfo expected = info;
+        expected.Message = QStringLiteral("第一行") + mark + QStringLiteral("第二行") + mark + mark + QStringLiteral("\t末尾") + mark + mark;
+        expected.QuestionText = QStringLiteral("pump") + mark + QStringLiteral(" ") + smile + mark + mark;
+        expected.Ext = QString(mark) + QStringLiteral("x");
+
+        auto proxy = BindMedicalSrv(settingsFor(m_peer->url()));
+        const RegResult result = proxy->SendErrorMedical(info, QStringLiteral("ErrorBack"));
+        QVERIFY2(result.IsSuccess, qPrintable(result.ErrMsg));
+        QCOMPARE(m_peer->received().last(), asJson(expected));
     }
 
     void wrongMark_isRefusedByThePeer()
@@ -107,6 +129,11 @@ private slots:
         QTest::newRow("time-out") << m_peer->url(QStringLiteral("/MedicalSrv.asmx?case=slow")) << 700
                                   << QStringLiteral("反馈服务器在 1 秒内没有应答，请稍后再试。");
         QTest::newRow("no address") << QString() << 20000 << QStringLiteral("反馈服务地址“”无效。");
+        // A report is posted to a web server only, wherever the address came from.
+        QTest::newRow("a local file") << QStringLiteral("file:///tmp/MedicalSrv.asmx") << 20000
+                                      << QStringLiteral("反馈服务地址“file:///tmp/MedicalSrv.asmx”无效。");
+        QTest::newRow("another scheme") << QStringLiteral("ftp://127.0.0.1/MedicalSrv.asmx") << 20000
+                                        << QStringLiteral("反馈服务地址“ftp://127.0.0.1/MedicalSrv.asmx”无效。");
     }
 
     void failedCall_raisesAMessageForTheUser()

@@ -100,8 +100,7 @@ private:
 private slots:
     void initTestCase()
     {
-        if (SoapPeer::nodeMissing())
-            QSKIP("node is not installed: the SOAP peer cannot run here");
+        VELLUM_REQUIRE_SOAP_PEER();
         m_peer = std::make_unique<SoapPeer>();
         QVERIFY2(m_peer->failure().isEmpty(), qPrintable(m_peer->failure()));
     }

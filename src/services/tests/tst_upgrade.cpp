@@ -6,6 +6,7 @@
 #include "HttpPeer.h"
 #include "TestSupport.h"
 #include "core/GlobaUnit.h"
+#include "core/SQLiteDatabase.h"
 #include "core/gui/Theme.h"
 #include "services/UpgradeFrm.h"
 
@@ -33,6 +34,8 @@ const QString Connecting = QStringLiteral("正在连接下载网站......");
 const QString Downloading = QStringLiteral("正在下载更新......");
 const QString Failed = QStringLiteral("更新失败，请加查网络！");
 const QString Completed = QStringLiteral("更新完成，程序将关闭！");
+const QString NoAddress = QStringLiteral("下载参数设置问题，无法下载");
+const QString NotABank = QStringLiteral("下载的文件不是可用的题库，已经删除，请稍后重新下载！");
 
 QByteArray bytes(qsizetype size, quint32 seed)
 {
@@ -53,6 +56,23 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// An encrypted bank of about 300 KB (several reads, several progress reports):
+// with its parameter table, as the start reads it, or without.
+QByteArray makeBank(const QString &path, const QByteArray &key, bool withParameters, quint32 seed)
+{
+    {
+        TSQLiteDatabase db(path, key);
+        if (withParameters) {
+            db.execSQL(QStringLiteral("create table ParamConfig (id integer primary key, ParamKey integer, ParamDesc text, ParamValue text)"));
+            db.execSQL(QStringLiteral("insert into ParamConfig (ParamKey, ParamDesc, ParamValue) values (5, ?, ?)"),
+                       {Title, QStringLiteral("VLM-MEDEN-2026")});
+        }
+        db.execSQL(QStringLiteral("create table Filler (data blob)"));
+        db.execSQL(QStringLiteral("insert into Filler values (?)"), {bytes(290 * 1024, seed)});
+    }
+    return readFile(path);
 }
 
 QStringList dataFiles(const ProgramFolder &folder)
@@ -120,7 +140,13 @@ private slots:
     void initTestCase();
     void init();
 
+    void noAddress_saysSoAndTouchesNoFile_data();
     void noAddress_saysSoAndTouchesNoFile();
+    void addressAsWritten_isFetched_data();
+    void addressAsWritten_isFetched();
+    void downloadThatIsNoBank_isDeletedAndNotRecorded_data();
+    void downloadThatIsNoBank_isDeletedAndNotRecorded();
+    void stateNotWritable_saysSoAndKeepsNothing();
     void completeDownload_recordsItAndAsksToEnd_data();
     void completeDownload_recordsItAndAsksToEnd();
     void failedDownload_saysSoAndLeavesNoFile_data();
@@ -131,7 +157,7 @@ private slots:
 private:
     QTemporaryDir m_served;
     std::unique_ptr<HttpPeer> m_peer;
-    const QByteArray m_bank = bytes(300 * 1024, 7);
+    QByteArray m_bank; // a bank of the test key
 };
 
 void UpgradeWindowTest::initTestCase()
@@ -139,7 +165,15 @@ void UpgradeWindowTest::initTestCase()
     // The program's look, for the pictures this test saves.
     Theme::Apply();
     QVERIFY(m_served.isValid());
-    QVERIFY(writeFile(m_served.filePath(QStringLiteral("bank.db")), m_bank));
+    m_bank = makeBank(m_served.filePath(QStringLiteral("bank.db")), TestSupport::Key, true, 7);
+    QVERIFY(m_bank.size() > 290 * 1024);
+    // The bank's own file name holds a space.
+    QVERIFY(QFile::copy(m_served.filePath(QStringLiteral("bank.db")), m_served.filePath(QStringLiteral("MedicalDB EN.DB"))));
+    makeBank(m_served.filePath(QStringLiteral("otherkey.db")), QByteArrayLiteral("Other-Key-0123456789a"), true, 9);
+    makeBank(m_served.filePath(QStringLiteral("noparameters.db")), TestSupport::Key, false, 10);
+    QVERIFY(writeFile(m_served.filePath(QStringLiteral("login.html")),
+                      QByteArrayLiteral("<!DOCTYPE html><html><body><form action=\"/login\">请登录酒店网络"
+                                        "<input name=\"room\"></form></body></html>\n")));
     QVERIFY(writeFile(m_served.filePath(QStringLiteral("quarter.db")), bytes(2048, 8)));
     m_peer = std::make_unique<HttpPeer>(m_served.path());
     QVERIFY(m_peer->isListening());
@@ -151,21 +185,135 @@ void UpgradeWindowTest::init()
     GlobaParam.AppTitle = Title;
 }
 
+void UpgradeWindowTest::noAddress_saysSoAndTouchesNoFile_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("none") << QString();
+    QTest::newRow("blanks only") << QStringLiteral("  \t ");
+    QTest::newRow("a local file") << QStringLiteral("file:///etc/hostname");
+    QTest::newRow("a local path") << QStringLiteral("/etc/hostname");
+    QTest::newRow("another scheme") << QStringLiteral("ftp://127.0.0.1/bank.db");
+    QTest::newRow("no host") << QStringLiteral("http:///bank.db");
+}
+
 void UpgradeWindowTest::noAddress_saysSoAndTouchesNoFile()
 {
+    QFETCH(QString, address);
+
     ProgramFolder folder;
     RecordingPrompter prompter;
+    GlobaParam.UpgradeURL = address;
     TfrmUpgrade window;
     QSignalSpy end(&window, &TfrmUpgrade::programEndRequested);
     window.show();
     QCOMPARE(window.windowTitle(), Idle);
     window.findChild<QPushButton *>(QStringLiteral("bbtnDown"))->click();
-    QCOMPARE(prompter.messages, (QList<QPair<QString, QString>>{{Title, QStringLiteral("下载参数设置问题，无法下载")}}));
+    QCOMPARE(prompter.messages, (QList<QPair<QString, QString>>{{Title, NoAddress}}));
     QCOMPARE(window.windowTitle(), Idle);
     QVERIFY(!window.isDownloading());
     QCOMPARE(dataFiles(folder), QStringList{});
     QCOMPARE(upgradeState(folder), QStringLiteral("<no file>"));
     QCOMPARE(end.count(), 0);
+}
+
+// What a person writes into the bank's parameters is read as an address bar
+// reads it.
+void UpgradeWindowTest::addressAsWritten_isFetched_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("requested"); // the path the peer saw
+    const QString base = m_peer->url(QString()).toString();
+    QTest::newRow("a space in the file name") << base + QStringLiteral("/MedicalDB EN.DB") << "/MedicalDB%20EN.DB";
+    QTest::newRow("blanks around it") << QStringLiteral("  ") + base + QStringLiteral("/bank.db\r\n") << "/bank.db";
+    QTest::newRow("no scheme") << base.mid(7) + QStringLiteral("/bank.db") << "/bank.db";
+    QTest::newRow("scheme in capitals") << QStringLiteral("HTTP") + base.mid(4) + QStringLiteral("/bank.db") << "/bank.db";
+}
+
+void UpgradeWindowTest::addressAsWritten_isFetched()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, requested);
+
+    ProgramFolder folder;
+    RecordingPrompter prompter;
+    GlobaParam.UpgradeURL = address;
+    TfrmUpgrade window;
+    QSignalSpy end(&window, &TfrmUpgrade::programEndRequested);
+    const int before = m_peer->requests().size();
+    window.show();
+    window.findChild<QPushButton *>(QStringLiteral("bbtnDown"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!prompter.messages.isEmpty(), 30000);
+    QCOMPARE(prompter.messages, (QList<QPair<QString, QString>>{{Title, Completed}}));
+    QCOMPARE(m_peer->requests().mid(before), QStringList{requested});
+    QCOMPARE(end.count(), 1);
+    QCOMPARE(upgradeState(folder), QStringLiteral("1"));
+    QVERIFY(readFile(folder.path(QStringLiteral("Data/UPGradeDB.BAK"))) == m_bank);
+}
+
+// A complete answer of 200 that the next start could not use: nothing of it is
+// kept or recorded, and a download already waiting stays as it was.
+void UpgradeWindowTest::downloadThatIsNoBank_isDeletedAndNotRecorded_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("earlierDownload");
+    QTest::newRow("a network's login page") << "/login.html" << false;
+    QTest::newRow("a network's login page, a download waiting") << "/login.html" << true;
+    QTest::newRow("a bank of another key") << "/otherkey.db" << false;
+    QTest::newRow("a database without parameters") << "/noparameters.db" << false;
+}
+
+void UpgradeWindowTest::downloadThatIsNoBank_isDeletedAndNotRecorded()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, earlierDownload);
+
+    ProgramFolder folder;
+    RecordingPrompter prompter;
+    if (earlierDownload) {
+        QVERIFY(writeFile(folder.path(QStringLiteral("Data/UPGradeDB.BAK")), m_bank));
+        QSettings(folder.path(QStringLiteral("UserInfo.Dat")), QSettings::IniFormat).setValue(QStringLiteral("Info/NeedUpdate"), QStringLiteral("1"));
+    }
+    GlobaParam.UpgradeURL = m_peer->url(path).toString();
+    TfrmUpgrade window;
+    QSignalSpy end(&window, &TfrmUpgrade::programEndRequested);
+    window.show();
+    window.findChild<QPushButton *>(QStringLiteral("bbtnDown"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!prompter.messages.isEmpty(), 30000);
+
+    QCOMPARE(prompter.messages, (QList<QPair<QString, QString>>{{Title, NotABank}}));
+    QCOMPARE(end.count(), 0);
+    QVERIFY(window.isVisible());
+    if (earlierDownload) {
+        QCOMPARE(dataFiles(folder), QStringList{QStringLiteral("UPGradeDB.BAK")});
+        QVERIFY(readFile(folder.path(QStringLiteral("Data/UPGradeDB.BAK"))) == m_bank);
+        QCOMPARE(upgradeState(folder), QStringLiteral("1"));
+    } else {
+        QCOMPARE(dataFiles(folder), QStringList{});
+        QCOMPARE(upgradeState(folder), QStringLiteral("<no file>"));
+    }
+}
+
+// A complete bank whose state cannot be recorded is not "complete" for the
+// learner, and it is no network fault either.
+void UpgradeWindowTest::stateNotWritable_saysSoAndKeepsNothing()
+{
+    ProgramFolder folder;
+    RecordingPrompter prompter;
+    // A folder where the state file belongs: no write reaches it, root or not.
+    QVERIFY(QDir().mkpath(folder.path(QStringLiteral("UserInfo.Dat"))));
+    GlobaParam.UpgradeURL = m_peer->url(QStringLiteral("/bank.db")).toString();
+    TfrmUpgrade window;
+    QSignalSpy end(&window, &TfrmUpgrade::programEndRequested);
+    window.show();
+    window.findChild<QPushButton *>(QStringLiteral("bbtnDown"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!prompter.messages.isEmpty(), 30000);
+
+    QCOMPARE(prompter.messages.size(), 1);
+    const QString said = prompter.messages.first().second;
+    QVERIFY2(said.contains(QStringLiteral("UserInfo.Dat")) && said.contains(QStringLiteral("不会被安装")), qPrintable(said));
+    QCOMPARE(end.count(), 0);
+    QCOMPARE(dataFiles(folder), QStringList{});
+    QVERIFY(window.isVisible());
 }
 
 void UpgradeWindowTest::completeDownload_recordsItAndAsksToEnd_data()
@@ -226,7 +374,6 @@ void UpgradeWindowTest::failedDownload_saysSoAndLeavesNoFile_data()
     row("redirect loop", QStringLiteral("/fault/loop"));
     row("body shorter than Content-Length", QStringLiteral("/fault/truncated/bank.db"));
     row("dropped connection", QStringLiteral("/fault/drop/bank.db"));
-    QTest::newRow("not a web address") << QStringLiteral("file:///etc/hostname");
 }
 
 void UpgradeWindowTest::failedDownload_saysSoAndLeavesNoFile()
