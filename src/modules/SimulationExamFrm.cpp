@@ -24,14 +24,9 @@ void TfrmSimulationExam::ShowCurrentItem()
     if (!CurrentItem)
         return;
 
-    std::optional<QList<Bank::ExamSection>> sections;
-    try {
-        // Each sub-category enters the practice history before its questions are read.
-        sections = Bank::ExamPaper(*dmMain, CurrentItem->Tag, [this](const QString &sub) { AddHistoryRows(sub); });
-    } catch (const VellumError &error) {
-        MsgBox(error.message());
-        return;
-    }
+    // Each sub-category enters the practice history before its questions are read;
+    // a failed read has been reported by the read itself.
+    const auto sections = Bank::ExamPaper(*dmMain, CurrentItem->Tag, [this](const QString &sub) { AddHistoryRows(sub); });
     if (!sections)
         return;
     page().write(Markup::ExamPage(*sections));

@@ -24,19 +24,13 @@ void TfrmTeacher_Lecture::ShowCurrentItem()
     if (!CurrentItem)
         return;
 
-    std::optional<QList<Bank::LessonTexts>> texts;
-    std::optional<QList<Bank::QuestionSet>> exercises;
-    try {
-        texts = Bank::LessonTextsOf(*dmMain, CurrentItem->Tag);
-        // A lesson without lecture texts is not shown at all.
-        if (!texts || texts->isEmpty())
-            return;
-        // Each sub-category enters the practice history before its questions are read.
-        exercises = Bank::LessonExercises(*dmMain, CurrentItem->Tag, [this](const QString &sub) { AddHistoryRows(sub); });
-    } catch (const VellumError &error) {
-        MsgBox(error.message());
+    // A failed read has been reported by the read itself.
+    const auto texts = Bank::LessonTextsOf(*dmMain, CurrentItem->Tag);
+    // A lesson without lecture texts is not shown at all.
+    if (!texts || texts->isEmpty())
         return;
-    }
+    // Each sub-category enters the practice history before its questions are read.
+    const auto exercises = Bank::LessonExercises(*dmMain, CurrentItem->Tag, [this](const QString &sub) { AddHistoryRows(sub); });
     if (!exercises)
         return;
     page().write(Markup::LecturePage(texts->first(), *exercises));

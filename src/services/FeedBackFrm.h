@@ -7,7 +7,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTextEdit;
-class TSQLiteTable;
+namespace Bank {
+struct ReportedQuestion;
+}
 
 // The report window: shows the question, collects the user's mobile number, QQ
 // number and description, and sends them to the publisher's web service. A new
@@ -51,7 +53,7 @@ private:
     QPushButton *bbtnOK = nullptr;
     QPushButton *bbtnCancel = nullptr;
 
-    std::unique_ptr<TSQLiteTable> QuestionRow;
+    std::unique_ptr<Bank::ReportedQuestion> QuestionRow;
     QString PreviewText;
     bool Submitted = false;
     bool Sending = false;

@@ -3,7 +3,11 @@
 
 #include "BankFixture.h"
 #include "core/GlobaUnit.h"
+#include "core/Clock.h"
 #include "core/MainDm.h"
+#include "core/bank/QuestionReads.h"
+#include "core/bank/HistoryWrites.h"
+#include "core/bank/PlanReads.h"
 #include "TestSupport.h"
 
 #include <QDate>
@@ -12,6 +16,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 #include <unistd.h>
 
 using namespace BankFixture;
@@ -68,6 +73,8 @@ class StartupTest : public QObject
 private slots:
     void init()
     {
+        // The exam dates of the test banks lie ahead of this day: they are carried over.
+        m_today.emplace(QDateTime(QDate(2026, 12, 1), QTime(9, 0)));
         GlobaParam = RDGlobaParam{};
         WebServiceParam = RDWebService{};
         qunsetenv("VELLUM_DATABASE_KEY");
@@ -97,6 +104,14 @@ private slots:
     void readOnlyProgramFolderFailsWithoutLosingBank();
     void fullDiskDuringHistoryWriteChangesNoRow();
     void nullEmptyAndLongValuesStartAndCarryOver();
+    void carryOverTakesOnlyADateStillAhead_data();
+    void carryOverTakesOnlyADateStillAhead();
+    void questionAddedToAPractisedSetCanBeMarkedAfterTheInstallation();
+    void examDateSavedToABankWithoutItsRowIsThereAfterARestart();
+    void cleanup() { m_today.reset(); }
+
+private:
+    std::optional<Clock::FixedTime> m_today;
 };
 
 namespace {
@@ -118,8 +133,9 @@ void placePractisedBank(const ProgramFolder &folder, const QString &file)
 // What the learner should find in the new bank after the installation.
 Progress carriedProgress()
 {
+    // Question 5 joined the practised set 11: it gets a row of its own.
     return Progress{{QStringLiteral("1/10 yd=3 cd=1 last=2"), QStringLiteral("2/12 yd=1 cd=0 last=1"),
-                     QStringLiteral("4/11 yd=0 cd=0 last=0")},
+                     QStringLiteral("4/11 yd=0 cd=0 last=0"), QStringLiteral("5/11 yd=0 cd=0 last=0")},
                     {QStringLiteral("1"), QStringLiteral("3")},
                     QStringLiteral("2027/06/18")};
 }
@@ -582,6 +598,10 @@ void StartupTest::progressSurvivesInstallationOfNewBank()
     QCOMPARE(progress.donePlans, carriedProgress().donePlans);
     QCOMPARE(progress.examDate, carriedProgress().examDate);
     QCOMPARE(dataFiles(folder), QStringList{QStringLiteral("MedicalDB EN.DB")});
+    const QString log = todaysLog(folder);
+    QVERIFY2(log.contains(QStringLiteral("3 history rows carried, 1 seeded, 1 dropped")), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("exam date 2027/06/18 carried")), qPrintable(log));
+    QVERIFY2(!log.contains(QStringLiteral("Skipped")), qPrintable(log));
 }
 
 void StartupTest::carryOverRunTwiceGivesSameRows()
@@ -760,7 +780,104 @@ void StartupTest::nullEmptyAndLongValuesStartAndCarryOver()
     dm.DataModuleDestroy();
     const Progress progress = readProgress(folder.path(BankFiles::Bank), TestSupport::Key);
     QCOMPARE(progress.history, (QStringList{QStringLiteral("1/10 yd=0 cd=0 last=0"), QStringLiteral("2/12 yd=4 cd=1 last=2")}));
-    QCOMPARE(progress.examDate, QString()); // the empty date was carried as it was
+    QCOMPARE(progress.examDate, QStringLiteral("2027/01/01")); // an empty old date leaves the new bank's
+}
+
+void StartupTest::carryOverTakesOnlyADateStillAhead_data()
+{
+    QTest::addColumn<QVariant>("oldDate");
+    QTest::addColumn<bool>("newBankHasRow");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("logged");
+    const QString newDate = QStringLiteral("2027/01/01");
+    QTest::newRow("ahead") << QVariant(QStringLiteral("2027/06/18")) << true << QStringLiteral("2027/06/18") << "2027/06/18 carried";
+    QTest::newRow("today") << QVariant(QStringLiteral("2026-12-01")) << true << QStringLiteral("2026-12-01") << "carried";
+    QTest::newRow("yesterday") << QVariant(QStringLiteral("2026/11/30")) << true << newDate << "has passed";
+    QTest::newRow("years ago") << QVariant(QStringLiteral("2019.05.04")) << true << newDate << "has passed";
+    QTest::newRow("empty") << QVariant(QString()) << true << newDate << "is no date";
+    QTest::newRow("null") << QVariant() << true << newDate << "is no date";
+    QTest::newRow("words") << QVariant(QStringLiteral("考试前一周")) << true << newDate << "is no date";
+    QTest::newRow("no such day") << QVariant(QStringLiteral("2027/02/30")) << true << newDate << "is no date";
+    QTest::newRow("ahead, new bank without the row")
+        << QVariant(QStringLiteral("2027/06/18")) << false << QStringLiteral("2027/06/18") << "carried";
+    QTest::newRow("passed, new bank without the row") << QVariant(QStringLiteral("2020/01/01")) << false << QString() << "has passed";
+}
+
+void StartupTest::carryOverTakesOnlyADateStillAhead()
+{
+    QFETCH(QVariant, oldDate);
+    QFETCH(bool, newBankHasRow);
+    QFETCH(QString, expected);
+    QFETCH(QString, logged);
+    ProgramFolder folder;
+    placePractisedBank(folder, BankFiles::Bank);
+    {
+        TSQLiteDatabase db(folder.path(BankFiles::Bank), TestSupport::Key);
+        db.execSQL(QStringLiteral("update ParamConfig set ParamValue=? where ParamKey=10"), {oldDate});
+    }
+    makeFullBank(folder.path(BankFiles::Download), TestSupport::Key, QStringLiteral("new"), NewQuestions);
+    if (!newBankHasRow) {
+        TSQLiteDatabase db(folder.path(BankFiles::Download), TestSupport::Key);
+        db.execSQL(QStringLiteral("delete from ParamConfig where ParamKey=10"));
+    }
+    writeUserInfo(folder.path(BankFiles::UserInfo), QStringLiteral("1"));
+
+    RecordingPrompter prompter;
+    TdmMain dm;
+    QVERIFY(!dm.NeedTerminate);
+    QVERIFY(prompter.messages.isEmpty());
+    dm.DataModuleDestroy();
+    const Progress progress = readProgress(folder.path(BankFiles::Bank), TestSupport::Key);
+    QCOMPARE(progress.examDate, expected);
+    QCOMPARE(progress.history, carriedProgress().history); // the date decides nothing else
+    QVERIFY2(todaysLog(folder).contains(logged), qPrintable(todaysLog(folder)));
+}
+
+void StartupTest::examDateSavedToABankWithoutItsRowIsThereAfterARestart()
+{
+    ProgramFolder folder;
+    makeFullBank(folder.path(BankFiles::Bank), TestSupport::Key, QStringLiteral("cur"), OldQuestions);
+    {
+        TSQLiteDatabase db(folder.path(BankFiles::Bank), TestSupport::Key);
+        db.execSQL(QStringLiteral("delete from ParamConfig where ParamKey=10"));
+    }
+    RecordingPrompter prompter;
+    {
+        TdmMain dm;
+        QVERIFY(!dm.NeedTerminate);
+        QCOMPARE(Bank::ExamDateText(dm), std::optional<QString>(QString()));
+        QVERIFY(Bank::WriteExamDateText(dm, QStringLiteral("2027/05/05")));
+        QVERIFY(Bank::WriteExamDateText(dm, QStringLiteral("2027/05/06"))); // now an update of that row
+    }
+    TdmMain dm;
+    QVERIFY(!dm.NeedTerminate);
+    QCOMPARE(Bank::ExamDateText(dm), std::optional<QString>(QStringLiteral("2027/05/06")));
+    const auto rows = dm.OpenSQL(QStringLiteral("select count(*) as n from ParamConfig where ParamKey=10"));
+    QVERIFY(rows);
+    QCOMPARE(GetFieldInt(*rows, QStringLiteral("n")), 1);
+    QVERIFY(prompter.messages.isEmpty());
+}
+
+// A set practised in the old bank gains a question in the new one: after the
+// installation that question's marking counts and brings it to the review.
+void StartupTest::questionAddedToAPractisedSetCanBeMarkedAfterTheInstallation()
+{
+    ProgramFolder folder;
+    placePractisedBank(folder, BankFiles::Bank);
+    makeFullBank(folder.path(BankFiles::Download), TestSupport::Key, QStringLiteral("new"), NewQuestions);
+    writeUserInfo(folder.path(BankFiles::UserInfo), QStringLiteral("1"));
+
+    RecordingPrompter prompter;
+    TdmMain dm;
+    QVERIFY(!dm.NeedTerminate);
+    // Showing set 11 again gives it no rows (it has some); question 5 has its own.
+    QVERIFY(Bank::SeedHistoryRows(dm, 11));
+    QVERIFY(Bank::SaveMarking(dm, {{11, {4}, true}, {11, {5}, false}}));
+    const auto wrong = Bank::QuestionsOf(dm, QStringLiteral("11"), QStringLiteral("0"), true);
+    QVERIFY(wrong);
+    QCOMPARE(wrong->size(), 1);
+    QCOMPARE(wrong->constFirst().id, QStringLiteral("5"));
+    QVERIFY(prompter.messages.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(StartupTest)
