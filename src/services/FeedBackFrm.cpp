@@ -140,7 +140,6 @@ TfrmFeedBack::~TfrmFeedBack() = default;
 
 bool TfrmFeedBack::LoadQuestion()
 {
-    QuestionRow.reset();
     const auto found = dmMain ? Bank::QuestionForReport(*dmMain, ReportMedicalID) : std::nullopt;
     if (!found)
         return false; // the failed read has been shown
@@ -148,8 +147,10 @@ bool TfrmFeedBack::LoadQuestion()
         MsgBox(QStringLiteral("找不到要反馈的题目（编号 %1）。").arg(ReportMedicalID));
         return false;
     }
-    QuestionRow = std::make_unique<Bank::ReportedQuestion>(found->constFirst());
-    PreviewText = previewOf(*QuestionRow);
+    const Bank::ReportedQuestion &reported = found->constFirst();
+    QuestionID = reported.question.id;
+    QuestionText = reported.question.text;
+    PreviewText = previewOf(reported);
     return true;
 }
 
@@ -211,8 +212,8 @@ void TfrmFeedBack::SendReport()
     ErrorInfo info;
     info.MType = GlobaParam.MType;
     info.ItemType = GlobaParam.ItemType;
-    info.MedicalID = QuestionRow->question.id;
-    info.QuestionText = QuestionRow->question.text;
+    info.MedicalID = QuestionID;
+    info.QuestionText = QuestionText;
     info.Tel = edtMobile->text();
     info.QQ = edtQQ->text();
     info.Message = edtErrorDesc->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));

@@ -7,9 +7,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTextEdit;
-namespace Bank {
-struct ReportedQuestion;
-}
 
 // The report window: shows the question, collects the user's mobile number, QQ
 // number and description, and sends them to the publisher's web service. A new
@@ -53,7 +50,9 @@ private:
     QPushButton *bbtnOK = nullptr;
     QPushButton *bbtnCancel = nullptr;
 
-    std::unique_ptr<Bank::ReportedQuestion> QuestionRow;
+    // The reported question as read from the bank.
+    QString QuestionID;
+    QString QuestionText;
     QString PreviewText;
     bool Submitted = false;
     bool Sending = false;

@@ -6,7 +6,9 @@
 #include "core/Clock.h"
 #include "core/MainDm.h"
 #include "core/bank/QuestionReads.h"
+#include "core/bank/CategoryReads.h"
 #include "core/bank/HistoryWrites.h"
+#include "core/bank/WordReads.h"
 #include "core/bank/PlanReads.h"
 #include "TestSupport.h"
 
@@ -108,6 +110,8 @@ private slots:
     void carryOverTakesOnlyADateStillAhead();
     void questionAddedToAPractisedSetCanBeMarkedAfterTheInstallation();
     void examDateSavedToABankWithoutItsRowIsThereAfterARestart();
+    void typedReadsReportAnUnreadableRowOnceAndGiveNoValue_data();
+    void typedReadsReportAnUnreadableRowOnceAndGiveNoValue();
     void cleanup() { m_today.reset(); }
 
 private:
@@ -856,6 +860,61 @@ void StartupTest::examDateSavedToABankWithoutItsRowIsThereAfterARestart()
     QVERIFY(rows);
     QCOMPARE(GetFieldInt(*rows, QStringLiteral("n")), 1);
     QVERIFY(prompter.messages.isEmpty());
+}
+
+enum TypedRead { SideBarItems, PlanList, WordLookup, ReportQuestion };
+
+void StartupTest::typedReadsReportAnUnreadableRowOnceAndGiveNoValue_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("read");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("side-bar item with a text id")
+        << "create table CategoryInfo (CategoryID TEXT, pid INTEGER, OrderIndex TEXT, DisplayText TEXT, Remark TEXT)"
+        << int(SideBarItems) << "Not an integer or numeric field";
+    QTest::newRow("plan entry with a text done mark")
+        << "create table studyplan (StudyPlanID INTEGER, Title TEXT, IsEnd TEXT)" << int(PlanList)
+        << "Not an integer or numeric field";
+    QTest::newRow("word without its meaning")
+        << "create table Words (WordID INTEGER, Word TEXT, Similar TEXT, ExampleEn TEXT, ExampleCn TEXT)" << int(WordLookup)
+        << "Field not found in dataset: Explain";
+    QTest::newRow("reported question without its answer count")
+        << "create table MedicalInfo (MedicalID INTEGER, SubCategory INTEGER, OrderIndex INTEGER, QuestionText TEXT, AnswerCount TEXT);"
+           "create table CategoryDetail (CategoryID INTEGER, SubCategory INTEGER, TypeID TEXT)"
+        << int(ReportQuestion) << "Not an integer or numeric field";
+}
+
+void StartupTest::typedReadsReportAnUnreadableRowOnceAndGiveNoValue()
+{
+    QFETCH(QString, table);
+    QFETCH(int, read);
+    QFETCH(QString, message);
+    ProgramFolder folder;
+    makeBank(folder.path(BankFiles::Bank), TestSupport::Key, QStringLiteral("cur"));
+    {
+        TSQLiteDatabase db(folder.path(BankFiles::Bank), TestSupport::Key);
+        for (const QString &statement : table.split(u';'))
+            db.execSQL(statement);
+        const QVariantList row{7, 3, QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("y")};
+        const QString name = table.section(u' ', 2, 2);
+        const int columns = int(table.section(u';', 0, 0).count(u',')) + 1;
+        db.execSQL(QStringLiteral("insert into %1 values (%2)").arg(name, QStringLiteral("?,").repeated(columns).chopped(1)),
+                   row.mid(0, columns));
+        if (read == ReportQuestion)
+            db.execSQL(QStringLiteral("insert into CategoryDetail values (1, 3, '0')"));
+    }
+    RecordingPrompter prompter;
+    TdmMain dm;
+    QVERIFY(!dm.NeedTerminate);
+    bool gaveValue = true;
+    switch (read) {
+    case SideBarItems: gaveValue = Bank::ItemsOf(dm, 3).has_value(); break;
+    case PlanList: gaveValue = Bank::PlanEntries(dm).has_value(); break;
+    case WordLookup: gaveValue = Bank::LookUpWord(dm, QStringLiteral("3")).has_value(); break;
+    case ReportQuestion: gaveValue = Bank::QuestionForReport(dm, 7).has_value(); break;
+    }
+    QVERIFY(!gaveValue);
+    QCOMPARE(prompter.texts(), QStringList{message});
 }
 
 // A set practised in the old bank gains a question in the new one: after the
