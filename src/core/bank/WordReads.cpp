@@ -31,6 +31,13 @@ QVariant categoryValue(const QString &categoryId)
     return ok ? QVariant(value) : QVariant(categoryId);
 }
 
+Word readWord(const TSQLiteTable &row)
+{
+    return Word{GetFieldStr(row, QStringLiteral("WordID")),    GetFieldStr(row, QStringLiteral("Word")),
+                GetFieldStr(row, QStringLiteral("Explain")),   GetFieldStr(row, QStringLiteral("Similar")),
+                GetFieldStr(row, QStringLiteral("ExampleEn")), GetFieldStr(row, QStringLiteral("ExampleCn"))};
+}
+
 // min() and max() over no rows are NULL: they read as 0, as the counts do.
 qint64 intOrZero(const TSQLiteTable &row, const QString &column)
 {
@@ -90,23 +97,10 @@ std::optional<QList<Word>> LetterWordPage(TdmMain &dm, const QString &categoryId
         QList<Word> words;
         words.reserve(rows->rowCount());
         for (; !rows->eof(); rows->next())
-            words << Word{GetFieldStr(*rows, QStringLiteral("WordID")),    GetFieldStr(*rows, QStringLiteral("Word")),
-                          GetFieldStr(*rows, QStringLiteral("Explain")),   GetFieldStr(*rows, QStringLiteral("Similar")),
-                          GetFieldStr(*rows, QStringLiteral("ExampleEn")), GetFieldStr(*rows, QStringLiteral("ExampleCn"))};
+            words << readWord(*rows);
         return words;
     });
 }
-
-namespace {
-
-Word readWord(const TSQLiteTable &row)
-{
-    return Word{GetFieldStr(row, QStringLiteral("WordID")),    GetFieldStr(row, QStringLiteral("Word")),
-                GetFieldStr(row, QStringLiteral("Explain")),   GetFieldStr(row, QStringLiteral("Similar")),
-                GetFieldStr(row, QStringLiteral("ExampleEn")), GetFieldStr(row, QStringLiteral("ExampleCn"))};
-}
-
-} // namespace
 
 std::optional<Word> LookUpWord(TdmMain &dm, const QString &typed)
 {

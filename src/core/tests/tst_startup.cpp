@@ -110,6 +110,7 @@ private slots:
     void carryOverTakesOnlyADateStillAhead();
     void questionAddedToAPractisedSetCanBeMarkedAfterTheInstallation();
     void examDateSavedToABankWithoutItsRowIsThereAfterARestart();
+    void carryOverSkipsATableOneBankLacksAndSaysSo();
     void typedReadsReportAnUnreadableRowOnceAndGiveNoValue_data();
     void typedReadsReportAnUnreadableRowOnceAndGiveNoValue();
     void cleanup() { m_today.reset(); }
@@ -860,6 +861,29 @@ void StartupTest::examDateSavedToABankWithoutItsRowIsThereAfterARestart()
     QVERIFY(rows);
     QCOMPARE(GetFieldInt(*rows, QStringLiteral("n")), 1);
     QVERIFY(prompter.messages.isEmpty());
+}
+
+void StartupTest::carryOverSkipsATableOneBankLacksAndSaysSo()
+{
+    ProgramFolder folder;
+    placePractisedBank(folder, BankFiles::Bank);
+    makeFullBank(folder.path(BankFiles::Download), TestSupport::Key, QStringLiteral("new"), NewQuestions);
+    {
+        TSQLiteDatabase db(folder.path(BankFiles::Download), TestSupport::Key);
+        db.execSQL(QStringLiteral("drop table studyplan"));
+    }
+    writeUserInfo(folder.path(BankFiles::UserInfo), QStringLiteral("1"));
+
+    RecordingPrompter prompter;
+    TdmMain dm;
+    QVERIFY(!dm.NeedTerminate);
+    QVERIFY(prompter.messages.isEmpty());
+    const auto wrong = Bank::QuestionsOf(dm, QStringLiteral("10"), QStringLiteral("0"), true);
+    QVERIFY(wrong);
+    QCOMPARE(wrong->size(), 1); // the history came over all the same
+    const QString log = todaysLog(folder);
+    QVERIFY2(log.contains(QStringLiteral("0 study-plan marks")), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("Skipped: studyplan (the new bank has no studyplan table).")), qPrintable(log));
 }
 
 enum TypedRead { SideBarItems, PlanList, WordLookup, ReportQuestion };
