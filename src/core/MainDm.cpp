@@ -1,16 +1,15 @@
 #include "core/MainDm.h"
 
+#include "core/bank/CarryOver.h"
+#include "core/bank/ParamReads.h"
 #include "core/bank/QuestionReads.h"
 
 #include "core/AppSettings.h"
-#include "core/DataLocation.h"
 #include "core/GlobaUnit.h"
 #include "core/VellumError.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 
 #include <utility>
 
@@ -18,126 +17,11 @@ TdmMain *dmMain = nullptr;
 
 namespace {
 
-const QString NeedUpdateKey = QStringLiteral("Info/NeedUpdate");
-// Set while an installation is under way, so that a start after a power cut can
-// tell a backup made by this installation from one left over from before it.
-const QString InstallingKey = QStringLiteral("Info/Installing");
 const QString UpgradeFailed = QStringLiteral("升级失败，程序将自动关闭，恢复到上次正确配置！");
 
-StartupStepHook g_stepHook = nullptr;
-
-void step(const char *name)
-{
-    if (g_stepHook)
-        g_stepHook(name);
-}
-
-// The bank and its upgrade files are the learner's: they live in the data folder.
-QString inDataDir(const QString &relative)
-{
-    return DataDir() + relative;
-}
-
-bool exists(const QString &relative)
-{
-    return QFile::exists(inDataDir(relative));
-}
-
-// Renames and deletions of the state-2 road report nothing: a missing source or an
-// existing target leaves everything as it was and the start-up goes on.
-void renameQuietly(const QString &from, const QString &to)
-{
-    QFile::rename(inDataDir(from), inDataDir(to));
-}
-
-void deleteQuietly(const QString &relative)
-{
-    QFile::remove(inDataDir(relative));
-}
-
-// The installation's own moves must happen, or the installation stops.
-void renameOrRaise(const QString &from, const QString &to)
-{
-    QFile file(inDataDir(from));
-    if (!file.rename(inDataDir(to)))
-        throw VellumError(QStringLiteral("Cannot rename \"%1\" to \"%2\": %3").arg(file.fileName(), inDataDir(to), file.errorString()));
-}
-
-void writeUserInfo(const QString &key, const QString &value)
-{
-    QSettings userInfo(inDataDir(BankFiles::UserInfo), QSettings::IniFormat);
-    userInfo.setValue(key, value);
-    userInfo.sync();
-    if (userInfo.status() != QSettings::NoError)
-        throw VellumError(QStringLiteral("Cannot write \"%1\"").arg(inDataDir(BankFiles::UserInfo)));
-}
-
-void removeUserInfo(const QString &key)
-{
-    QSettings userInfo(inDataDir(BankFiles::UserInfo), QSettings::IniFormat);
-    userInfo.remove(key);
-    userInfo.sync();
-    if (userInfo.status() != QSettings::NoError)
-        throw VellumError(QStringLiteral("Cannot write \"%1\"").arg(inDataDir(BankFiles::UserInfo)));
-}
-
-QString readUserInfo(const QString &key, const QString &fallback)
-{
-    const QSettings userInfo(inDataDir(BankFiles::UserInfo), QSettings::IniFormat);
-    return userInfo.value(key, fallback).toString();
-}
-
-// A failure of the installation before the bank in use has moved: nothing has
-// changed, so there is nothing to put back.
-class NothingMoved : public VellumError
-{
-public:
-    using VellumError::VellumError;
-};
-
-// Moves the downloaded bank into place, the bank in use becoming the backup. Each
-// move is decided from the files found, so that a start after an interruption at
-// any point finishes the same installation.
-void installDownloadedBank()
-{
-    const bool resuming = readUserInfo(InstallingKey, QString()) == QLatin1String("1");
-    try {
-        if (!resuming) {
-            step("write install mark");
-            writeUserInfo(InstallingKey, QStringLiteral("1"));
-        }
-    } catch (const VellumError &error) {
-        throw NothingMoved(error.message());
-    }
-    // Once the download has taken the bank's place there is nothing left to move.
-    if (resuming && !exists(BankFiles::Download))
-        return;
-    if (!exists(BankFiles::Download))
-        TryWriteLog(QStringLiteral("The downloaded bank \"%1\" is missing: the installation fails and the next start "
-                                   "puts the bank in use back.").arg(inDataDir(BankFiles::Download)));
-    if (exists(BankFiles::Bank) && exists(BankFiles::Backup)) {
-        // The bank in use has not moved yet, so this backup is older than the
-        // installation; it would keep the bank from moving aside.
-        step("delete old backup");
-        if (!QFile::remove(inDataDir(BankFiles::Backup)))
-            throw NothingMoved(QStringLiteral("Cannot delete the old backup \"%1\"").arg(inDataDir(BankFiles::Backup)));
-        TryWriteLog(QStringLiteral("An old backup \"%1\" was left over from an earlier installation; it was deleted "
-                                   "so that the bank in use can be kept as the backup of this one.")
-                        .arg(inDataDir(BankFiles::Backup)));
-    }
-    if (exists(BankFiles::Bank)) {
-        step("rename bank to backup");
-        try {
-            renameOrRaise(BankFiles::Bank, BankFiles::Backup);
-        } catch (const VellumError &error) {
-            throw NothingMoved(error.message());
-        }
-    }
-    if (exists(BankFiles::Download)) {
-        step("rename download to bank");
-        renameOrRaise(BankFiles::Download, BankFiles::Bank);
-    }
-}
+using BankInstall::Exists;
+using BankInstall::InDataDir;
+using BankInstall::Step;
 
 // The text shown when the bank cannot be opened: which file, and why.
 QString openFailureText(const QString &bankPath, const QString &reason)
@@ -146,19 +30,6 @@ QString openFailureText(const QString &bankPath, const QString &reason)
 }
 
 } // namespace
-
-StartupStepHook SetStartupStepHook(StartupStepHook hook)
-{
-    StartupStepHook previous = g_stepHook;
-    g_stepHook = hook;
-    return previous;
-}
-
-QString ReadUpgradeState(const QString &fileName)
-{
-    const QSettings userInfo(fileName, QSettings::IniFormat);
-    return userInfo.value(NeedUpdateKey, QStringLiteral("0")).toString();
-}
 
 TdmMain::TdmMain()
 {
@@ -173,7 +44,7 @@ TdmMain::~TdmMain()
 void TdmMain::DataModuleCreate()
 {
     NeedTerminate = false;
-    const QString state = ReadUpgradeState(inDataDir(BankFiles::UserInfo));
+    const QString state = BankInstall::State();
     const bool installing = state == QLatin1String("1");
 
     // The key is read before any file moves: a key that cannot be used says so and
@@ -190,8 +61,8 @@ void TdmMain::DataModuleCreate()
 
     if (installing) {
         try {
-            installDownloadedBank();
-        } catch (const NothingMoved &error) {
+            BankInstall::MoveDownloadIntoPlace();
+        } catch (const BankInstall::NothingMoved &error) {
             const QString text = QStringLiteral("新题库没有安装，当前题库保持不变：\n") + error.message();
             MsgBox(text);
             TryWriteLog(text);
@@ -202,40 +73,23 @@ void TdmMain::DataModuleCreate()
             TryWriteLog(error.message());
         }
     } else if (state == QLatin1String("2")) {
-        // The last installation failed: put the previous bank back. The failed bank
-        // is removed only when the backup is there to take its place, so that no
-        // start ever leaves the program without a bank.
-        if (exists(BankFiles::Backup)) {
-            step("delete failed bank");
-            deleteQuietly(BankFiles::Bank);
-            step("rename backup to bank");
-            renameQuietly(BankFiles::Backup, BankFiles::Bank);
-        }
-        step("write state 0");
-        try {
-            writeUserInfo(NeedUpdateKey, QStringLiteral("0"));
-            // The installation is over; a later download starts a new one.
-            removeUserInfo(InstallingKey);
-        } catch (const VellumError &) {
-            // The state file is deleted next in any case.
-        }
-        step("delete state file");
-        deleteQuietly(BankFiles::UserInfo);
+        // The last installation failed: put the previous bank back.
+        BankInstall::PutPreviousBankBack();
     }
 
-    const QString bankPath = inDataDir(BankFiles::Bank);
+    const QString bankPath = InDataDir(BankFiles::Bank);
     try {
         // A missing bank is never replaced by an empty one.
         if (!QFileInfo::exists(bankPath))
             throw VellumError(QStringLiteral("找不到题库文件：") + bankPath);
         if (QFileInfo(bankPath).size() == 0)
             throw VellumError(QStringLiteral("题库文件是空的：") + bankPath);
-        step("open bank");
+        Step("open bank");
         try {
             SQLiteDB = std::make_unique<TSQLiteDatabase>(bankPath, key, TSQLiteDatabase::OpenMode::ExistingOnly);
             SQLiteDB->beginTransaction();
-            SQLiteDB->execSQL(QStringLiteral("update paramconfig set paramvalue='Test' where id=-1"));
-            step("commit test write");
+            Bank::TestWrite(*SQLiteDB);
+            Step("commit test write");
             SQLiteDB->commit();
             // The test write reads only the parameter table; a page damaged elsewhere
             // would surface later, in the middle of a lesson. Every page is read once:
@@ -254,12 +108,10 @@ void TdmMain::DataModuleCreate()
         if (installing) {
             // The learner's progress moves over before the state file says that the
             // installation is complete: until then every start repeats this step.
-            if (exists(BankFiles::Backup))
-                CarryOverProgress(inDataDir(BankFiles::Backup), key);
-            step("delete state file");
-            deleteQuietly(BankFiles::UserInfo);
-            TryWriteLog(QStringLiteral("The downloaded question bank was installed; the practice history, the study-plan "
-                                       "marks and the exam date were carried over from the previous bank."));
+            if (Exists(BankFiles::Backup))
+                CarryOverProgress(InDataDir(BankFiles::Backup), key);
+            BankInstall::Finish();
+            TryWriteLog(QStringLiteral("The downloaded question bank was installed."));
         }
     } catch (const VellumError &error) {
         MsgBox(installing ? UpgradeFailed : error.message());
@@ -271,9 +123,8 @@ void TdmMain::DataModuleCreate()
         // to. A bank that fails to open without one is left untouched for the next
         // start, which simply tries again.
         if (installing) {
-            step("write state 2");
             try {
-                writeUserInfo(NeedUpdateKey, QStringLiteral("2"));
+                BankInstall::RecordFailure();
             } catch (const VellumError &stateError) {
                 TryWriteLog(stateError.message());
             }
@@ -285,75 +136,13 @@ void TdmMain::DataModuleCreate()
     if (!pageCheckOutstanding())
         afterPageCheck();
     LoadGlobaParam();
-    if (exists(BankFiles::Backup)) {
-        step("delete backup");
-        deleteQuietly(BankFiles::Backup);
-    }
+    BankInstall::DeleteBackup();
 }
 
 void TdmMain::CarryOverProgress(const QString &previousBank, const QByteArray &key)
 {
-    TSQLiteDatabase &db = *SQLiteDB;
-    step("attach previous bank");
-    // The key is bound as a value: it never becomes part of a statement's text,
-    // which error messages quote.
-    db.execSQL(QStringLiteral("ATTACH DATABASE ? AS old KEY ?"), {previousBank, QString::fromLatin1(key)});
-    try {
-        auto hasTable = [&db](const QString &schema, const QString &table) {
-            const TSQLiteTable t = db.getTable(
-                QStringLiteral("select count(*) as n from %1.sqlite_master where type='table' and lower(name)=lower(?)").arg(schema),
-                {table});
-            return GetFieldInt(t, QStringLiteral("n")) > 0;
-        };
-        auto inBoth = [&](const QString &table) { return hasTable(QStringLiteral("old"), table) && hasTable(QStringLiteral("main"), table); };
-
-        db.beginTransaction();
-        if (inBoth(QStringLiteral("MedicalOPHistory")) && hasTable(QStringLiteral("main"), QStringLiteral("MedicalInfo"))) {
-            // A question keeps its history under its id; it takes the sub-category it
-            // has in the new bank, where marking and the review look for it. History
-            // of a question the new bank no longer has is left out. A counter left
-            // empty counts as 0, so that marking can add to it.
-            db.execSQL(QStringLiteral("delete from main.MedicalOPHistory where MedicalID in "
-                                      "(select MedicalID from old.MedicalOPHistory)"));
-            db.execSQL(QStringLiteral(
-                "insert into main.MedicalOPHistory (MedicalID, SubCategory, YD, WD, CD, Ext1, Ext2) "
-                "select h.MedicalID, m.SubCategory, coalesce(h.YD, 0), coalesce(h.WD, 0), coalesce(h.CD, 0), "
-                "coalesce(h.Ext1, 0), coalesce(h.Ext2, 0) "
-                "from old.MedicalOPHistory h join main.MedicalInfo m on m.MedicalID = h.MedicalID"));
-        }
-        if (inBoth(QStringLiteral("studyplan"))) {
-            db.execSQL(QStringLiteral(
-                "update main.studyplan set IsEnd = (select coalesce(o.IsEnd, 0) from old.studyplan o "
-                "where o.StudyPlanID = studyplan.StudyPlanID) "
-                "where StudyPlanID in (select StudyPlanID from old.studyplan)"));
-        }
-        if (inBoth(QStringLiteral("ParamConfig"))) {
-            db.execSQL(QStringLiteral(
-                "update main.ParamConfig set ParamValue = (select ParamValue from old.ParamConfig where ParamKey=10 "
-                "order by id limit 1) where ParamKey=10 and exists (select 1 from old.ParamConfig where ParamKey=10)"));
-            db.execSQL(QStringLiteral(
-                "insert into main.ParamConfig (ParamKey, ParamDesc, ParamValue) "
-                "select ParamKey, ParamDesc, ParamValue from old.ParamConfig where ParamKey=10 "
-                "and not exists (select 1 from main.ParamConfig where ParamKey=10) order by id limit 1"));
-        }
-        step("commit carry-over");
-        db.commit();
-    } catch (const VellumError &error) {
-        if (db.inTransaction()) {
-            try {
-                db.rollback();
-            } catch (const VellumError &) {
-                // A failed COMMIT may already have ended the transaction.
-            }
-        }
-        try {
-            db.execSQL(QStringLiteral("DETACH DATABASE old"));
-        } catch (const VellumError &) {
-            // The connection is closed by the failure path in any case.
-        }
-        throw VellumError(QStringLiteral("Cannot carry the learner's progress over from \"%1\": %2").arg(previousBank, error.message()));
-    }
-    db.execSQL(QStringLiteral("DETACH DATABASE old"));
+    const Bank::CarryOverReport report = Bank::CarryOverProgress(*SQLiteDB, previousBank, key, Step);
+    TryWriteLog(report.summary());
 }
 
 void TdmMain::DataModuleDestroy()
@@ -428,16 +217,21 @@ int TdmMain::ExecSQL(const QString &sql)
 
 int TdmMain::ExecSQL(const QString &sql, const QVariantList &params)
 {
+    return Write([&](TSQLiteDatabase &db) { db.execSQL(sql, params); }) ? 0 : -1;
+}
+
+bool TdmMain::Write(const std::function<void(TSQLiteDatabase &)> &work)
+{
     // Nothing is written to a bank before every page of it has been read.
     if (!AwaitPageCheck())
-        return -1;
+        return false;
     if (!SQLiteDB)
         throw VellumError(QStringLiteral("The question bank is not open"));
     SQLiteDB->beginTransaction();
     try {
-        SQLiteDB->execSQL(sql, params);
+        work(*SQLiteDB);
         SQLiteDB->commit();
-        return 0;
+        return true;
     } catch (const VellumError &error) {
         MsgBox(error.message());
         try {
@@ -445,7 +239,7 @@ int TdmMain::ExecSQL(const QString &sql, const QVariantList &params)
         } catch (const VellumError &) {
             // A failed COMMIT may already have ended the transaction.
         }
-        return -1;
+        return false;
     }
 }
 
@@ -475,32 +269,16 @@ bool TdmMain::DamageFound()
     return pageCheckOutstanding() && !AwaitPageCheck();
 }
 
+void TdmMain::ReportReadFailure(const VellumError &error)
+{
+    if (!DamageFound())
+        MsgBox(error.message());
+}
+
 void TdmMain::LoadGlobaParam()
 {
     try {
-        auto readText = [this](const QString &sql, const QString &column) {
-            const TSQLiteTable table = SQLiteDB->getTable(sql);
-            return GetFieldStr(table, column);
-        };
-        GlobaParam.AppTitle = readText(QStringLiteral("select * from paramconfig where ParamKey=5"), QStringLiteral("ParamDesc"));
-        GlobaParam.ItemImagePath =
-            readText(QStringLiteral("select * from paramconfig where ParamKey=12"), QStringLiteral("ParamValue"));
-        GlobaParam.ItemType =
-            readText(QStringLiteral("select paramvalue from ParamConfig where ParamKey =5"), QStringLiteral("paramvalue"));
-        {
-            const TSQLiteTable upgrade = SQLiteDB->getTable(QStringLiteral("select paramvalue from ParamConfig where ParamKey =18"));
-            GlobaParam.UpgradeURL = upgrade.eof() ? QString() : GetFieldStr(upgrade, QStringLiteral("paramvalue"));
-        }
-        const TSQLiteTable service = SQLiteDB->getTable(QStringLiteral(
-            "select * from (select paramvalue As defWSDL from paramconfig where ParamKey=14) As A,"
-            "(select paramvalue As defURL from paramconfig where ParamKey=15) As B,"
-            "(select paramvalue As defSvc from paramconfig where ParamKey=16) As C,"
-            "(select paramvalue As defPrt from paramconfig where ParamKey=17) As D"));
-        WebServiceParam.WSDL = GetFieldStr(service, QStringLiteral("defWSDL"));
-        WebServiceParam.URL = GetFieldStr(service, QStringLiteral("defURL"));
-        WebServiceParam.Service = GetFieldStr(service, QStringLiteral("defSvc"));
-        WebServiceParam.Port = GetFieldStr(service, QStringLiteral("defPrt"));
-        GlobaParam.MType = QStringLiteral("H");
+        Bank::LoadProgramParams(*SQLiteDB, GlobaParam, WebServiceParam);
     } catch (const VellumError &error) {
         if (!DamageFound())
             MsgBox(error.message());

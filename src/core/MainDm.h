@@ -1,15 +1,21 @@
 #pragma once
 
+#include "core/BankInstall.h"
 #include "core/BankPageCheck.h"
 #include "core/SQLiteDatabase.h"
 
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
-// The data module: settles a pending question-bank upgrade, opens the bank with
-// its key, proves it with a test write, loads the global parameters and then
-// serves every statement and query of the run. Every page of the bank is read
+class VellumError;
+
+// The data module: settles a pending question-bank upgrade (the file steps are
+// BankInstall's, the carry-over Bank::CarryOverProgress), opens the bank with its
+// key, proves it with a test write, loads the global parameters
+// (Bank::LoadProgramParams) and then executes every query and write of the run;
+// the statements themselves live in core/bank. Every page of the bank is read
 // once to find damage; on a normal start that read runs on a thread of its own
 // once the program asks for it (when its first page is on screen), and the first
 // write of the run waits for its verdict.
@@ -30,6 +36,10 @@ public:
     // was found damaged (said once, by AwaitPageCheck).
     int ExecSQL(const QString &sql);
     int ExecSQL(const QString &sql, const QVariantList &params);
+    // Runs the work in one transaction: all of it is committed or, when a step
+    // fails, none of it (the error has been shown, as for ExecSQL). True when
+    // committed. The typed writes of core/bank run their statements here.
+    bool Write(const std::function<void(TSQLiteDatabase &)> &work);
     // The whole result of a query, or none when it failed (the error has been shown).
     std::unique_ptr<TSQLiteTable> OpenSQL(const QString &sql);
     std::unique_ptr<TSQLiteTable> OpenSQL(const QString &sql, const QVariantList &params);
@@ -48,12 +58,15 @@ public:
     // found the bank damaged (and has said so). The read's own error is then not
     // shown: the learner is told once, and clearly.
     bool DamageFound();
+    // A read that failed after its query (a row the field readers cannot take) is
+    // reported like a failed query: once, unless the learner has already been
+    // told that the bank is damaged.
+    void ReportReadFailure(const VellumError &error);
 
     // Copies the learner's progress from the previous bank (attached with the same
-    // key) into the open one, in one transaction: the practice history of every
-    // question that still exists, the done marks of the study plan and the exam
-    // date. Running it again gives the same rows. Raises VellumError on failure,
-    // leaving the open bank as it was.
+    // key) into the open one, in one transaction (Bank::CarryOverProgress), and
+    // logs what it did. Running it again gives the same rows. Raises VellumError on
+    // failure, leaving the open bank as it was.
     void CarryOverProgress(const QString &previousBank, const QByteArray &key);
 
     std::unique_ptr<TSQLiteDatabase> SQLiteDB;
@@ -75,22 +88,3 @@ private:
 
 // The one data module of the run.
 extern TdmMain *dmMain;
-
-// Test seam: called with a short name before every step of the start-up that
-// changes a file (rename, delete, open, commit, state-file write). A test installs
-// one to stop the process at a chosen step; the program installs none.
-using StartupStepHook = void (*)(const char *step);
-StartupStepHook SetStartupStepHook(StartupStepHook hook);
-
-// Files of the upgrade road, relative to the data folder (DataDir()).
-namespace BankFiles {
-inline const QString Bank = QStringLiteral("Data/MedicalDB EN.DB");
-inline const QString Backup = QStringLiteral("Data/MedicalDB EN.DB.BAK");
-inline const QString Download = QStringLiteral("Data/UPGradeDB.BAK");
-inline const QString UserInfo = QStringLiteral("UserInfo.Dat");
-} // namespace BankFiles
-
-// The installation state recorded in an upgrade state file (UserInfo.Dat, key
-// NeedUpdate of section Info): "1" a downloaded bank waits to be installed, "2" the
-// last installation failed; "0" when the file or the key is missing.
-QString ReadUpgradeState(const QString &fileName);

@@ -113,6 +113,11 @@ TSQLiteDatabase::Statement TSQLiteDatabase::prepare(const QString &sql, const QV
     return st;
 }
 
+qint64 TSQLiteDatabase::changes() const
+{
+    return sqlite3_changes(m_db);
+}
+
 void TSQLiteDatabase::beginTransaction()
 {
     if (m_inTransaction)

@@ -64,6 +64,8 @@ public:
     void execSQL(const QString &sql, const QVariantList &params);
     TSQLiteTable getTable(const QString &sql);
     TSQLiteTable getTable(const QString &sql, const QVariantList &params);
+    // Rows inserted, changed or deleted by the last statement that ran.
+    qint64 changes() const;
 
     // Rekeys an open database (used by the bank tool when exporting plain copies).
     sqlite3 *handle() const { return m_db; }

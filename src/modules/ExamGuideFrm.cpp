@@ -55,14 +55,10 @@ void TfrmExamGuide::ShowInfoGroup(BarGroup *group)
 
 void TfrmExamGuide::LoadInfoPage(const QString &infoId)
 {
-    try {
-        const std::optional<QString> stored = Bank::InfoPage(*dmMain, infoId);
-        if (!stored)
-            return;
-        WBLoadHTML(wbHTMLContainer, InfoDocument(*stored));
-    } catch (const VellumError &error) {
-        MsgBox(error.message());
-    }
+    const std::optional<QString> stored = Bank::InfoPage(*dmMain, infoId);
+    if (!stored)
+        return;
+    WBLoadHTML(wbHTMLContainer, InfoDocument(*stored));
 }
 
 QString TfrmExamGuide::InfoDocument(const QString &storedPage) const

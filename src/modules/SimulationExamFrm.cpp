@@ -24,15 +24,10 @@ void TfrmSimulationExam::ShowCurrentItem()
         return;
 
     // Read first, switch after: a paper that cannot be read leaves the page on
-    // screen current, with its marking.
-    std::optional<QList<Bank::ExamSection>> sections;
-    try {
-        // Each sub-category enters the practice history before its questions are read.
-        sections = Bank::ExamPaper(*dmMain, CurrentItem->Tag, [this](const QString &sub) { AddHistoryRows(sub); });
-    } catch (const VellumError &error) {
-        MsgBox(error.message());
-        return;
-    }
+    // screen current, with its marking. Each sub-category enters the practice
+    // history before its questions are read; a failed read has been reported by
+    // the read itself.
+    const auto sections = Bank::ExamPaper(*dmMain, CurrentItem->Tag, [this](const QString &sub) { AddHistoryRows(sub); });
     if (!sections)
         return;
     TfrmBaseTab::ShowCurrentItem();

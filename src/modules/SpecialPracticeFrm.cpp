@@ -35,13 +35,7 @@ void TfrmSpecialPractice::ShowCurrentItem()
     if (!CurrentItem)
         return;
 
-    std::optional<QList<Bank::QuestionSet>> sets;
-    try {
-        sets = Bank::ChapterSets(*dmMain, CurrentItem->Tag);
-    } catch (const VellumError &error) {
-        MsgBox(error.message());
-        return;
-    }
+    const auto sets = Bank::ChapterSets(*dmMain, CurrentItem->Tag);
     if (!sets)
         return;
     for (const Bank::QuestionSet &set : std::as_const(*sets))
@@ -58,12 +52,7 @@ void TfrmSpecialPractice::OpenGroup(BarGroup *group)
     if (CurrentItem && group->contains(CurrentItem))
         CurrentItem = nullptr;
     group->clearItems();
-    std::optional<QList<Bank::ReviewType>> types;
-    try {
-        types = Bank::ReviewTypes(*dmMain);
-    } catch (const VellumError &error) {
-        MsgBox(error.message());
-    }
+    const auto types = Bank::ReviewTypes(*dmMain);
     if (!types)
         return;
     if (types->isEmpty()) {
@@ -90,12 +79,7 @@ bool TfrmSpecialPractice::HasPageFor(BarItem *item)
 {
     if (!isReviewItem(item))
         return true;
-    std::optional<QList<Bank::QuestionSet>> sets;
-    try {
-        sets = Bank::ReviewSets(*dmMain, item->Tag);
-    } catch (const VellumError &error) {
-        MsgBox(error.message());
-    }
+    const auto sets = Bank::ReviewSets(*dmMain, item->Tag);
     if (sets && !sets->isEmpty())
         return true;
     ShowMessageWindow(TfrmShowMessage::SystemNotice, QStringLiteral("该分类下已经没有错题！"));
@@ -107,13 +91,7 @@ void TfrmSpecialPractice::ShowReview()
     TfrmBaseTab::ShowCurrentItem();
     if (!CurrentItem)
         return;
-    std::optional<QList<Bank::QuestionSet>> sets;
-    try {
-        sets = Bank::ReviewSets(*dmMain, CurrentItem->Tag);
-    } catch (const VellumError &error) {
-        MsgBox(error.message());
-        return;
-    }
+    const auto sets = Bank::ReviewSets(*dmMain, CurrentItem->Tag);
     if (!sets)
         return;
     page().write(Markup::ReviewPage(QString::number(CurrentItem->Tag), CurrentItem->Caption(), *sets));

@@ -111,13 +111,7 @@ void TfrmStudyPlan::LoadTemplate()
 void TfrmStudyPlan::LoadGroupItems(BarGroup *group)
 {
     // Every group given here receives all plan entries; the plan has no categories.
-    std::optional<QList<Bank::PlanEntry>> entries;
-    try {
-        entries = Bank::PlanEntries(*dmMain);
-    } catch (const VellumError &error) {
-        MsgBox(error.message());
-        return;
-    }
+    const auto entries = Bank::PlanEntries(*dmMain);
     if (!entries)
         return;
     for (const Bank::PlanEntry &entry : *entries) {
@@ -134,13 +128,7 @@ void TfrmStudyPlan::ShowCurrentItem()
     TfrmBaseTab::ShowCurrentItem();
     if (ContentPending || !CurrentItem)
         return;
-    std::optional<Bank::PlanDetails> details;
-    try {
-        details = Bank::PlanDetailsOf(*dmMain, CurrentItem->Tag);
-    } catch (const VellumError &error) {
-        MsgBox(error.message());
-        return;
-    }
+    const auto details = Bank::PlanDetailsOf(*dmMain, CurrentItem->Tag);
     if (details)
         page().write(Markup::StudyPlanPage(*details));
 }
@@ -200,12 +188,7 @@ void TfrmStudyPlan::bbtnSetExamTimeClick()
 
 QDateTime TfrmStudyPlan::storedExamDate() const
 {
-    std::optional<QString> text;
-    try {
-        text = Bank::ExamDateText(*dmMain);
-    } catch (const VellumError &error) {
-        MsgBox(error.message());
-    }
+    const std::optional<QString> text = Bank::ExamDateText(*dmMain);
     if (text) {
         if (const std::optional<QDateTime> date = ExamDate::Parse(*text))
             return *date;

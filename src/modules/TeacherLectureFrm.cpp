@@ -24,23 +24,17 @@ void TfrmTeacher_Lecture::ShowCurrentItem()
         return;
 
     // Read first, switch after: a lesson that cannot be read (or has no texts)
-    // leaves the page on screen current, with its marking.
-    std::optional<QList<Bank::LessonTexts>> texts;
-    std::optional<QList<Bank::QuestionSet>> exercises;
-    try {
-        texts = Bank::LessonTextsOf(*dmMain, CurrentItem->Tag);
-        if (!texts)
-            return;
-        if (texts->isEmpty()) {
-            ShowMessageWindow(TfrmShowMessage::SystemNotice, QStringLiteral("本课没有讲解内容！"));
-            return;
-        }
-        // Each sub-category enters the practice history before its questions are read.
-        exercises = Bank::LessonExercises(*dmMain, CurrentItem->Tag, [this](const QString &sub) { AddHistoryRows(sub); });
-    } catch (const VellumError &error) {
-        MsgBox(error.message());
+    // leaves the page on screen current, with its marking. A failed read has been
+    // reported by the read itself.
+    const auto texts = Bank::LessonTextsOf(*dmMain, CurrentItem->Tag);
+    if (!texts)
+        return;
+    if (texts->isEmpty()) {
+        ShowMessageWindow(TfrmShowMessage::SystemNotice, QStringLiteral("本课没有讲解内容！"));
         return;
     }
+    // Each sub-category enters the practice history before its questions are read.
+    const auto exercises = Bank::LessonExercises(*dmMain, CurrentItem->Tag, [this](const QString &sub) { AddHistoryRows(sub); });
     if (!exercises)
         return;
     TfrmBaseTab::ShowCurrentItem();

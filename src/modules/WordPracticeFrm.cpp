@@ -104,23 +104,19 @@ LetterLabel *TfrmWordPractice::letterLabel(const QString &letter) const
 void TfrmWordPractice::LoadTemplate()
 {
     TfrmBaseTab::LoadTemplate();
-    try {
-        if (const auto range = Bank::WordTableRange(*dmMain)) {
-            MaxWordID = range->max;
-            MinWordID = range->min;
-        }
-    } catch (const VellumError &error) {
-        MsgBox(error.message());
+    if (const auto range = Bank::WordTableRange(*dmMain)) {
+        MaxWordID = range->max;
+        MinWordID = range->min;
     }
     CurrentLetter = QStringLiteral("A");
 }
 
 void TfrmWordPractice::FillSideBar()
 {
-    // A row the readers cannot take (or a picture that cannot be read) is reported
-    // and ends the strip there; the frame stays usable.
+    // A picture that cannot be read is reported and ends the strip there; the
+    // frame stays usable. A failed read has been reported by the read itself.
+    const auto groups = Bank::VocabularyGroups(*dmMain, ModuleCategoryID);
     try {
-        const auto groups = Bank::VocabularyGroups(*dmMain, ModuleCategoryID);
         PictureSetLoader pictures(ilLeftMenu);
         for (const Bank::VocabularyGroup &row : groups ? *groups : QList<Bank::VocabularyGroup>{}) {
             BarGroup *group = grbrLeft->addGroup(row.caption);
@@ -164,14 +160,9 @@ void TfrmWordPractice::BuildLetterGroups()
 {
     if (!CurrentGroup)
         return;
-    std::optional<Bank::LetterWords> letter;
-    try {
-        letter = Bank::LetterWordCount(*dmMain, CurrentGroup->Hint, CurrentLetter);
-    } catch (const VellumError &error) {
-        MsgBox(error.message());
-    }
+    const std::optional<Bank::LetterWords> letter = Bank::LetterWordCount(*dmMain, CurrentGroup->Hint, CurrentLetter);
     if (!letter)
-        return; // shown by the data module; the page stays as it was
+        return; // reported by the read; the page stays as it was
 
     {
         const QScopedValueRollback rebuilding(m_rebuilding, true);
@@ -231,14 +222,8 @@ void TfrmWordPractice::ShowGroupPage()
     const int g = CurrentGroupNo;
     if (!CurrentGroup || g < 1)
         return;
-    std::optional<QList<Bank::Word>> words;
-    try {
-        words = Bank::LetterWordPage(*dmMain, CurrentGroup->Hint, CurrentLetter, qint64(g - 1) * Markup::WordsPerPage,
-                                     Markup::WordsPerPage);
-    } catch (const VellumError &error) {
-        MsgBox(error.message());
-        return;
-    }
+    const std::optional<QList<Bank::Word>> words = Bank::LetterWordPage(
+        *dmMain, CurrentGroup->Hint, CurrentLetter, qint64(g - 1) * Markup::WordsPerPage, Markup::WordsPerPage);
     if (!words)
         return;
 
@@ -246,13 +231,8 @@ void TfrmWordPractice::ShowGroupPage()
     QStringList quizzes;
     quizzes.reserve(words->size());
     int number = 1;
-    try {
-        for (const Bank::Word &word : std::as_const(*words))
-            quizzes << BuildWordQuiz(word, number++);
-    } catch (const VellumError &error) {
-        MsgBox(error.message());
-        return;
-    }
+    for (const Bank::Word &word : std::as_const(*words))
+        quizzes << BuildWordQuiz(word, number++);
     StartUnmarked();
     page().write(Markup::WordGroupPage(g, *words, quizzes));
     if (chkbShowAnswer->isChecked())

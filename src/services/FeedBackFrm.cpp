@@ -2,6 +2,7 @@
 
 #include "core/GlobaUnit.h"
 #include "core/MainDm.h"
+#include "core/bank/QuestionReads.h"
 #include "core/Prompter.h"
 #include "core/VellumError.h"
 #include "core/gui/Theme.h"
@@ -29,23 +30,21 @@ QLabel *requiredMark(QWidget *parent)
     return mark;
 }
 
-// The preview lines of a question row: its text, for choice questions an option
-// line per letter and an empty line, then the reference answer.
-QString previewOf(const TSQLiteTable &row)
+// The preview lines of a question: its text, for choice questions an option line
+// per letter and an empty line, then the reference answer.
+QString previewOf(const Bank::ReportedQuestion &reported)
 {
+    const Bank::Question &q = reported.question;
     QStringList lines;
-    lines << GetFieldStr(row, QStringLiteral("QuestionText"));
-    const QString type = GetFieldStr(row, QStringLiteral("TypeID"));
-    if (type == u"0" || type == u"1" || type == u"2") {
-        const qint64 count = GetFieldInt(row, QStringLiteral("AnswerCount"));
-        for (qint64 i = 0; i < count; ++i) {
+    lines << q.text;
+    if (Bank::IsChoiceType(reported.type)) {
+        for (qsizetype i = 0; i < q.options.size(); ++i) {
             const QString letter(QChar(u'A' + static_cast<char16_t>(i)));
-            lines << letter + QStringLiteral(": ") + GetFieldStr(row, letter);
+            lines << letter + QStringLiteral(": ") + q.options.at(i);
         }
         lines << QString();
     }
-    lines << QStringLiteral("参考答案: ") + GetFieldStr(row, QStringLiteral("Answer")) + QStringLiteral(" ")
-                 + GetFieldStr(row, QStringLiteral("Prompt"));
+    lines << QStringLiteral("参考答案: ") + q.answer + QStringLiteral(" ") + q.prompt;
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -141,24 +140,17 @@ TfrmFeedBack::~TfrmFeedBack() = default;
 
 bool TfrmFeedBack::LoadQuestion()
 {
-    QuestionRow = dmMain ? dmMain->OpenSQL(QStringLiteral("select A.*,B.* from MedicalInfo A,CategoryDetail B where "
-                                                          "A.SubCategory=B.SubCategory And MedicalID=%1")
-                                               .arg(ReportMedicalID))
-                         : nullptr;
-    if (!QuestionRow)
-        return false; // the failed query has been shown
-    if (QuestionRow->eof()) {
+    const auto found = dmMain ? Bank::QuestionForReport(*dmMain, ReportMedicalID) : std::nullopt;
+    if (!found)
+        return false; // the failed read has been shown
+    if (found->isEmpty()) {
         MsgBox(QStringLiteral("找不到要反馈的题目（编号 %1）。").arg(ReportMedicalID));
-        QuestionRow.reset();
         return false;
     }
-    try {
-        PreviewText = previewOf(*QuestionRow);
-    } catch (const VellumError &e) {
-        MsgBox(e.message());
-        QuestionRow.reset();
-        return false;
-    }
+    const Bank::ReportedQuestion &reported = found->constFirst();
+    QuestionID = reported.question.id;
+    QuestionText = reported.question.text;
+    PreviewText = previewOf(reported);
     return true;
 }
 
@@ -220,13 +212,8 @@ void TfrmFeedBack::SendReport()
     ErrorInfo info;
     info.MType = GlobaParam.MType;
     info.ItemType = GlobaParam.ItemType;
-    try {
-        info.MedicalID = GetFieldStr(*QuestionRow, QStringLiteral("MedicalID"));
-        info.QuestionText = GetFieldStr(*QuestionRow, QStringLiteral("QuestionText"));
-    } catch (const VellumError &e) {
-        MsgBox(e.message());
-        return;
-    }
+    info.MedicalID = QuestionID;
+    info.QuestionText = QuestionText;
     info.Tel = edtMobile->text();
     info.QQ = edtQQ->text();
     info.Message = edtErrorDesc->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));

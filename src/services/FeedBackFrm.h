@@ -7,7 +7,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTextEdit;
-class TSQLiteTable;
 
 // The report window: shows the question, collects the user's mobile number, QQ
 // number and description, and sends them to the publisher's web service. A new
@@ -51,7 +50,9 @@ private:
     QPushButton *bbtnOK = nullptr;
     QPushButton *bbtnCancel = nullptr;
 
-    std::unique_ptr<TSQLiteTable> QuestionRow;
+    // The reported question as read from the bank.
+    QString QuestionID;
+    QString QuestionText;
     QString PreviewText;
     bool Submitted = false;
     bool Sending = false;

@@ -5,6 +5,7 @@
 #include "core/gui/HtmlView.h"
 #include "core/gui/Theme.h"
 #include "core/MainDm.h"
+#include "core/bank/CategoryReads.h"
 #include "core/bank/InfoReads.h"
 #include "shell/markup/MarkingHistory.h"
 #include "shell/markup/QuestionMarkup.h"
@@ -38,12 +39,6 @@ public:
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
-
-QString categoryQuery(qint64 pid)
-{
-    return QStringLiteral("select * from CategoryInfo where pid=") + QString::number(pid)
-           + QStringLiteral(" order by CategoryID asc");
-}
 
 } // namespace
 
@@ -217,19 +212,19 @@ void TfrmBaseTab::setBelowSideBar(QWidget *widget)
 
 void TfrmBaseTab::FillSideBar()
 {
-    // A row the readers cannot take (or a picture that cannot be read) is reported
-    // and ends the side bar there; the frame stays usable.
+    // A picture that cannot be read is reported and ends the side bar there; the
+    // frame stays usable. A failed read has been reported by the bank read.
+    const auto groups = Bank::GroupsOf(*dmMain, ModuleCategoryID);
     try {
-        const auto rows = dmMain->OpenSQL(categoryQuery(ModuleCategoryID));
         PictureSetLoader pictures(ilLeftMenu);
         bool first = true;
-        for (; rows && !rows->eof(); rows->next()) {
-            BarGroup *group = grbrLeft->addGroup(GetFieldStr(*rows, QStringLiteral("DisplayText")));
-            group->Hint = GetFieldStr(*rows, QStringLiteral("CategoryID"));
+        for (const Bank::GroupRow &row : groups ? *groups : QList<Bank::GroupRow>{}) {
+            BarGroup *group = grbrLeft->addGroup(row.caption);
+            group->Hint = row.id;
             group->DividerVisible = true;
             bindGroup(group);
 
-            LoadGroupPictures(group, GetFieldStr(*rows, QStringLiteral("Remark")), pictures);
+            LoadGroupPictures(group, row.picture, pictures);
             if (!CurrentGroup)
                 MakeGroupCurrent(group);
             if (first)
@@ -264,17 +259,14 @@ void TfrmBaseTab::LoadGroupItems(BarGroup *group)
     BusyCursor busy;
     bool ok = false;
     const qint64 pid = group->Hint.toLongLong(&ok);
-    try {
-        const auto rows = dmMain->OpenSQL(categoryQuery(ok ? pid : 0));
-        for (; rows && !rows->eof(); rows->next()) {
-            BarItem *item = group->addItem(GetFieldStr(*rows, QStringLiteral("DisplayText")),
-                                           static_cast<int>(GetFieldInt(*rows, QStringLiteral("CategoryID"))), 0);
-            item->OnClick = [this](BarItem *clicked) { ItemClick(clicked); };
-            if (!CurrentItem)
-                CurrentItem = item;
-        }
-    } catch (const VellumError &error) {
-        MsgBox(error.message());
+    const auto items = Bank::ItemsOf(*dmMain, ok ? pid : 0);
+    if (!items)
+        return; // reported by the read
+    for (const Bank::ItemRow &row : *items) {
+        BarItem *item = group->addItem(row.caption, row.id, 0);
+        item->OnClick = [this](BarItem *clicked) { ItemClick(clicked); };
+        if (!CurrentItem)
+            CurrentItem = item;
     }
 }
 

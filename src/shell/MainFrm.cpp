@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/GlobaUnit.h"
 #include "core/MainDm.h"
+#include "core/bank/CategoryReads.h"
 #include "core/VellumError.h"
 #include "core/gui/Theme.h"
 #include "shell/BaseTabFrm.h"
@@ -135,28 +136,30 @@ void TfrmMain::BuildMainMenu()
 {
     ilMainMenu.setSize(100, 60);
     ilMainMenu.clear();
-    const auto rows = dmMain->OpenSQL(QStringLiteral("select * from categoryinfo where pid=0 order by OrderIndex asc"));
+    const auto modules = Bank::Modules(*dmMain);
+    if (!modules)
+        return; // reported by the read
+    // A picture that cannot be read is reported and ends the toolbar there.
     try {
         PictureSetLoader pictures(ilMainMenu);
         // The toolbar has ten buttons; rows past the tenth are not shown.
-        for (size_t i = 0; rows && !rows->eof() && i < btnMenu.size(); rows->next(), ++i) {
+        for (size_t i = 0; i < size_t(modules->size()) && i < btnMenu.size(); ++i) {
+            const Bank::ModuleRow &row = modules->at(static_cast<qsizetype>(i));
             MenuButton *button = btnMenu[i];
             button->setImageIndex(-1);
             button->setHotIndex(-1);
             const QList<QAction *> actions = tbarMain->actions();
             actions.at(static_cast<qsizetype>(i))->setVisible(true);
-            button->Tag = static_cast<int>(GetFieldInt(*rows, QStringLiteral("CategoryID")));
-            button->Hint = GetFieldStr(*rows, QStringLiteral("OrderIndex"));
-            const QString caption = GetFieldStr(*rows, QStringLiteral("DisplayText"));
-            button->setAccessibleName(caption);
-            button->setToolTip(caption);
-            const QString prefix = GetFieldStr(*rows, QStringLiteral("Remark"));
-            if (const std::optional<PictureSet> set = pictures.load(prefix)) {
+            button->Tag = row.id;
+            button->Hint = row.key;
+            button->setAccessibleName(row.caption);
+            button->setToolTip(row.caption);
+            if (const std::optional<PictureSet> set = pictures.load(row.picture)) {
                 button->setImageIndex(set->normal);
                 button->setHotIndex(set->hot);
                 button->setText(QString());
             } else {
-                button->setText(caption);
+                button->setText(row.caption);
             }
         }
     } catch (const VellumError &error) {

@@ -2,6 +2,7 @@
 
 #include "core/GlobaUnit.h"
 #include "core/MainDm.h"
+#include "core/bank/ReportedRead.h"
 
 namespace Bank {
 
@@ -18,33 +19,35 @@ const QString SectionSetsQuery = QStringLiteral(
 
 std::optional<QList<ExamSection>> ExamPaper(TdmMain &dm, qint64 paperId, const BeforeQuestions &before)
 {
-    const auto sectionRows = dm.OpenSQL(SectionsQuery, {paperId});
-    if (!sectionRows)
-        return std::nullopt;
-    QList<ExamSection> sections;
-    for (; !sectionRows->eof(); sectionRows->next()) {
-        ExamSection section;
-        const qint64 typeId = GetFieldInt(*sectionRows, QStringLiteral("CategoryTypeID"));
-        section.key = QString::number(typeId);
-        section.typeText = GetFieldStr(*sectionRows, QStringLiteral("CategoryTypeText"));
-        const auto setRows = dm.OpenSQL(SectionSetsQuery, {typeId, paperId});
-        if (!setRows)
+    return ReportedRead(dm, [&]() -> std::optional<QList<ExamSection>> {
+        const auto sectionRows = dm.OpenSQL(SectionsQuery, {paperId});
+        if (!sectionRows)
             return std::nullopt;
-        for (; !setRows->eof(); setRows->next()) {
-            QuestionSet set = ReadSet(*setRows, QString());
-            set.key = section.key;
-            set.typeText = section.typeText;
-            if (before)
-                before(set.sub);
-            auto questions = QuestionsOf(dm, set.sub, set.type);
-            if (!questions)
+        QList<ExamSection> sections;
+        for (; !sectionRows->eof(); sectionRows->next()) {
+            ExamSection section;
+            const qint64 typeId = GetFieldInt(*sectionRows, QStringLiteral("CategoryTypeID"));
+            section.key = QString::number(typeId);
+            section.typeText = GetFieldStr(*sectionRows, QStringLiteral("CategoryTypeText"));
+            const auto setRows = dm.OpenSQL(SectionSetsQuery, {typeId, paperId});
+            if (!setRows)
                 return std::nullopt;
-            set.questions = std::move(*questions);
-            section.sets << std::move(set);
+            for (; !setRows->eof(); setRows->next()) {
+                QuestionSet set = ReadSet(*setRows, QString());
+                set.key = section.key;
+                set.typeText = section.typeText;
+                if (before)
+                    before(set.sub);
+                auto questions = QuestionsOf(dm, set.sub, set.type);
+                if (!questions)
+                    return std::nullopt;
+                set.questions = std::move(*questions);
+                section.sets << std::move(set);
+            }
+            sections << std::move(section);
         }
-        sections << std::move(section);
-    }
-    return sections;
+        return sections;
+    });
 }
 
 } // namespace Bank

@@ -2,6 +2,7 @@
 
 #include "core/GlobaUnit.h"
 #include "core/MainDm.h"
+#include "core/bank/ReportedRead.h"
 
 namespace Bank {
 
@@ -29,18 +30,23 @@ QString MatchInfoId(const QString &pairs, const QString &categoryId)
 
 QString InfoIdFor(TdmMain &dm, const QString &categoryId)
 {
-    const auto rows = dm.OpenSQL(InfoMapQuery);
-    if (!rows || rows->eof())
-        return QString();
-    return MatchInfoId(GetFieldStr(*rows, QStringLiteral("ParamValue")), categoryId);
+    return ReportedRead(dm, [&]() -> std::optional<QString> {
+               const auto rows = dm.OpenSQL(InfoMapQuery);
+               if (!rows || rows->eof())
+                   return QString();
+               return MatchInfoId(GetFieldStr(*rows, QStringLiteral("ParamValue")), categoryId);
+           })
+        .value_or(QString());
 }
 
 std::optional<QString> InfoPage(TdmMain &dm, const QString &infoId)
 {
-    const auto rows = dm.OpenSQL(InfoPageQuery, {infoId});
-    if (!rows || rows->eof())
-        return std::nullopt;
-    return GetFieldStr(*rows, QStringLiteral("Content"));
+    return ReportedRead(dm, [&]() -> std::optional<QString> {
+        const auto rows = dm.OpenSQL(InfoPageQuery, {infoId});
+        if (!rows || rows->eof())
+            return std::nullopt;
+        return GetFieldStr(*rows, QStringLiteral("Content"));
+    });
 }
 
 } // namespace Bank

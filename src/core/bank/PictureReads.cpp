@@ -2,6 +2,7 @@
 
 #include "core/GlobaUnit.h"
 #include "core/MainDm.h"
+#include "core/bank/ReportedRead.h"
 
 namespace Bank {
 
@@ -13,13 +14,15 @@ const QString PictureSetsQuery = QStringLiteral(
 
 std::optional<QStringList> TreePictureSets(TdmMain &dm)
 {
-    const auto rows = dm.OpenSQL(PictureSetsQuery);
-    if (!rows)
-        return std::nullopt;
-    QStringList sets;
-    for (; !rows->eof(); rows->next())
-        sets << GetFieldStr(*rows, QStringLiteral("Remark"));
-    return sets;
+    return ReportedRead(dm, [&]() -> std::optional<QStringList> {
+        const auto rows = dm.OpenSQL(PictureSetsQuery);
+        if (!rows)
+            return std::nullopt;
+        QStringList sets;
+        for (; !rows->eof(); rows->next())
+            sets << GetFieldStr(*rows, QStringLiteral("Remark"));
+        return sets;
+    });
 }
 
 } // namespace Bank

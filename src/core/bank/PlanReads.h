@@ -8,9 +8,9 @@
 class TdmMain;
 
 // The study plan (table studyplan) and the exam date (ParamConfig key 10). Values
-// reach SQL only as bound parameters. A failed query or statement has been shown
-// by the data module and gives no value (or false); a row the field readers
-// cannot take raises VellumError to the caller.
+// reach SQL only as bound parameters. A failed read or write (a query, a statement
+// or a row the field readers cannot take) has been shown by the data module and
+// gives no value (or false).
 namespace Bank {
 
 // One entry of the study plan as the side bar lists it.
@@ -41,7 +41,8 @@ bool SetPlanDone(TdmMain &dm, int studyPlanId, int value);
 // value when the query failed.
 std::optional<QString> ExamDateText(TdmMain &dm);
 
-// Stores the exam date text. True when committed.
+// Stores the exam date text, adding the row when the bank has none. True when
+// committed.
 bool WriteExamDateText(TdmMain &dm, const QString &text);
 
 } // namespace Bank

@@ -2,6 +2,7 @@
 
 #include "core/GlobaUnit.h"
 #include "core/MainDm.h"
+#include "core/bank/ReportedRead.h"
 #include "core/SQLiteDatabase.h"
 
 namespace Bank {
@@ -13,6 +14,8 @@ const QString QuestionsByOrderQuery = QStringLiteral("select * from MedicalInfo 
 const QString WrongQuestionsQuery = QStringLiteral(
     "select * from MedicalInfo where SubCategory=? and MedicalID in (select MedicalID From MedicalOPHistory B Where "
     "B.SubCategory=? and Ext2 In (2)) order by MedicalID");
+const QString ReportQuery = QStringLiteral(
+    "select A.*,B.* from MedicalInfo A,CategoryDetail B where A.SubCategory=B.SubCategory And MedicalID=?");
 const QString ChapterQuery = QStringLiteral(
     "select A.*,B.CategoryTypeText from  CategoryDetail A,CategoryType B Where A.CategoryTypeID=B.CategoryTypeID And "
     "A.CategoryID=?");
@@ -86,69 +89,96 @@ std::optional<QList<Question>> readQuestions(const std::unique_ptr<TSQLiteTable>
 
 std::optional<QList<Question>> QuestionsOf(TdmMain &dm, const QString &sub, const QString &type, bool onlyWrong)
 {
-    const QVariant value = subValue(sub);
-    return readQuestions(onlyWrong ? dm.OpenSQL(WrongQuestionsQuery, {value, value}) : dm.OpenSQL(QuestionsQuery, {value}), type);
+    return ReportedRead(dm, [&]() -> std::optional<QList<Question>> {
+        const QVariant value = subValue(sub);
+        return readQuestions(onlyWrong ? dm.OpenSQL(WrongQuestionsQuery, {value, value}) : dm.OpenSQL(QuestionsQuery, {value}), type);
+    });
 }
 
 std::optional<QList<Question>> QuestionsInOrder(TdmMain &dm, const QString &sub, const QString &type, QuestionOrder order)
 {
-    if (order == QuestionOrder::ByMedicalId)
-        return QuestionsOf(dm, sub, type);
-    return readQuestions(dm.OpenSQL(QuestionsByOrderQuery, {subValue(sub)}), type);
+    return ReportedRead(dm, [&]() -> std::optional<QList<Question>> {
+        if (order == QuestionOrder::ByMedicalId)
+            return QuestionsOf(dm, sub, type);
+        return readQuestions(dm.OpenSQL(QuestionsByOrderQuery, {subValue(sub)}), type);
+    });
 }
 
 std::optional<QList<QuestionSet>> ChapterSets(TdmMain &dm, qint64 categoryId)
 {
-    return CategorySets(dm, categoryId, QuestionOrder::ByMedicalId);
+    return ReportedRead(dm, [&]() -> std::optional<QList<QuestionSet>> {
+        return CategorySets(dm, categoryId, QuestionOrder::ByMedicalId);
+    });
 }
 
 std::optional<QList<QuestionSet>> CategorySets(TdmMain &dm, qint64 categoryId, QuestionOrder order, const BeforeQuestions &before)
 {
-    const auto rows = dm.OpenSQL(ChapterQuery, {categoryId});
-    if (!rows)
-        return std::nullopt;
-    QList<QuestionSet> sets;
-    for (; !rows->eof(); rows->next()) {
-        QuestionSet set = ReadSet(*rows, QStringLiteral("CategoryTypeText"));
-        if (before)
-            before(set.sub);
-        auto questions = QuestionsInOrder(dm, set.sub, set.type, order);
-        if (!questions)
+    return ReportedRead(dm, [&]() -> std::optional<QList<QuestionSet>> {
+        const auto rows = dm.OpenSQL(ChapterQuery, {categoryId});
+        if (!rows)
             return std::nullopt;
-        set.questions = std::move(*questions);
-        sets << std::move(set);
-    }
-    return sets;
+        QList<QuestionSet> sets;
+        for (; !rows->eof(); rows->next()) {
+            QuestionSet set = ReadSet(*rows, QStringLiteral("CategoryTypeText"));
+            if (before)
+                before(set.sub);
+            auto questions = QuestionsInOrder(dm, set.sub, set.type, order);
+            if (!questions)
+                return std::nullopt;
+            set.questions = std::move(*questions);
+            sets << std::move(set);
+        }
+        return sets;
+    });
+}
+
+std::optional<QList<ReportedQuestion>> QuestionForReport(TdmMain &dm, qint64 medicalId)
+{
+    return ReportedRead(dm, [&]() -> std::optional<QList<ReportedQuestion>> {
+        const auto rows = dm.OpenSQL(ReportQuery, {medicalId});
+        if (!rows)
+            return std::nullopt;
+        QList<ReportedQuestion> found;
+        if (!rows->eof()) {
+            const QString type = GetFieldStr(*rows, QStringLiteral("TypeID"));
+            found << ReportedQuestion{ReadQuestion(*rows, type), type};
+        }
+        return found;
+    });
 }
 
 std::optional<QList<ReviewType>> ReviewTypes(TdmMain &dm)
 {
-    const auto rows = dm.OpenSQL(ReviewTypesQuery);
-    if (!rows)
-        return std::nullopt;
-    QList<ReviewType> types;
-    for (; !rows->eof(); rows->next())
-        types << ReviewType{static_cast<int>(GetFieldInt(*rows, QStringLiteral("CategoryTypeID"))),
-                            GetFieldStr(*rows, QStringLiteral("CategoryTypeText"))};
-    return types;
+    return ReportedRead(dm, [&]() -> std::optional<QList<ReviewType>> {
+        const auto rows = dm.OpenSQL(ReviewTypesQuery);
+        if (!rows)
+            return std::nullopt;
+        QList<ReviewType> types;
+        for (; !rows->eof(); rows->next())
+            types << ReviewType{static_cast<int>(GetFieldInt(*rows, QStringLiteral("CategoryTypeID"))),
+                                GetFieldStr(*rows, QStringLiteral("CategoryTypeText"))};
+        return types;
+    });
 }
 
 std::optional<QList<QuestionSet>> ReviewSets(TdmMain &dm, qint64 categoryTypeId)
 {
-    const auto rows = dm.OpenSQL(ReviewRowsQuery, {categoryTypeId});
-    if (!rows)
-        return std::nullopt;
-    QList<QuestionSet> sets;
-    for (; !rows->eof(); rows->next()) {
-        QuestionSet set = ReadSet(*rows, QString());
-        // A passage's questions are shown whole; elsewhere only the wrong ones.
-        auto questions = QuestionsOf(dm, set.sub, set.type, set.essay.isEmpty());
-        if (!questions)
+    return ReportedRead(dm, [&]() -> std::optional<QList<QuestionSet>> {
+        const auto rows = dm.OpenSQL(ReviewRowsQuery, {categoryTypeId});
+        if (!rows)
             return std::nullopt;
-        set.questions = std::move(*questions);
-        sets << std::move(set);
-    }
-    return sets;
+        QList<QuestionSet> sets;
+        for (; !rows->eof(); rows->next()) {
+            QuestionSet set = ReadSet(*rows, QString());
+            // A passage's questions are shown whole; elsewhere only the wrong ones.
+            auto questions = QuestionsOf(dm, set.sub, set.type, set.essay.isEmpty());
+            if (!questions)
+                return std::nullopt;
+            set.questions = std::move(*questions);
+            sets << std::move(set);
+        }
+        return sets;
+    });
 }
 
 void EnsureReviewIndex(TSQLiteDatabase &db)

@@ -11,8 +11,9 @@ class TdmMain;
 class TSQLiteTable;
 
 // The reads of the question pages. Values reach SQL only as bound parameters.
-// A failed query has been shown by the data module and gives no value; a row
-// the field readers cannot take raises VellumError to the caller.
+// A failed read (the query, or a row the field readers cannot take) has been
+// shown by the data module and gives no value. ReadSet and ReadQuestion are the
+// row readers the reads share: they raise VellumError.
 namespace Bank {
 
 // The order of the questions within a sub-category.
@@ -45,6 +46,17 @@ std::optional<QList<QuestionSet>> ChapterSets(TdmMain &dm, qint64 categoryId);
 // called for each set before its questions are read.
 std::optional<QList<QuestionSet>> CategorySets(TdmMain &dm, qint64 categoryId, QuestionOrder order,
                                                const BeforeQuestions &before = {});
+
+// A question as an error report shows it, with the answer type of its set.
+struct ReportedQuestion
+{
+    Question question;
+    QString type; // TypeID of its set
+};
+
+// The question with this MedicalID joined with its set: one row, or an empty list
+// when there is no such question.
+std::optional<QList<ReportedQuestion>> QuestionForReport(TdmMain &dm, qint64 medicalId);
 
 // The category types that hold questions last answered wrongly.
 std::optional<QList<ReviewType>> ReviewTypes(TdmMain &dm);

@@ -10,8 +10,8 @@
 class TdmMain;
 
 // The reads of the vocabulary module. Values reach SQL only as bound parameters.
-// A failed query has been shown by the data module and gives no value; a row the
-// field readers cannot take raises VellumError to the caller.
+// A failed read (the query, or a row the field readers cannot take) has been
+// shown by the data module and gives no value.
 namespace Bank {
 
 // One row of Words, as the vocabulary page shows it.
@@ -61,6 +61,13 @@ std::optional<LetterWords> LetterWordCount(TdmMain &dm, const QString &categoryI
 // table's own order.
 std::optional<QList<Word>> LetterWordPage(TdmMain &dm, const QString &categoryId, const QString &letter, qint64 offset,
                                           qint64 count);
+
+// The word as the learner typed it (a bound value). A word stored with an
+// apostrophe ("Alzheimer's disease") is found as typed; when that finds nothing,
+// the word is looked up again with every apostrophe removed, so that stray
+// apostrophes do not hide it. No value when there is no such word or the read
+// failed.
+std::optional<Word> LookUpWord(TdmMain &dm, const QString &typed);
 
 // Whether a word has this WordID.
 std::optional<bool> WordIdExists(TdmMain &dm, qint64 id);

@@ -5,6 +5,7 @@
 // Exit status: 0 when a bank opened, 1 when the start failed.
 
 #include "core/GlobaUnit.h"
+#include "core/Clock.h"
 #include "core/MainDm.h"
 #include "core/Prompter.h"
 
@@ -53,6 +54,8 @@ int main(int argc, char *argv[])
     PrintingPrompter prompter;
     SetPrompter(&prompter);
     SetStartupStepHook(onStep);
+    // The exam dates of the test banks lie ahead of this day: they are carried over.
+    const Clock::FixedTime today(QDateTime(QDate(2026, 12, 1), QTime(9, 0)));
     TdmMain dm;
     return dm.NeedTerminate ? 1 : 0;
 }

@@ -3,7 +3,13 @@
 
 #include "BankFixture.h"
 #include "core/GlobaUnit.h"
+#include "core/Clock.h"
 #include "core/MainDm.h"
+#include "core/bank/QuestionReads.h"
+#include "core/bank/CategoryReads.h"
+#include "core/bank/HistoryWrites.h"
+#include "core/bank/WordReads.h"
+#include "core/bank/PlanReads.h"
 #include "TestSupport.h"
 
 #include <QDate>
@@ -12,6 +18,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 #include <unistd.h>
 
 using namespace BankFixture;
@@ -68,6 +75,8 @@ class StartupTest : public QObject
 private slots:
     void init()
     {
+        // The exam dates of the test banks lie ahead of this day: they are carried over.
+        m_today.emplace(QDateTime(QDate(2026, 12, 1), QTime(9, 0)));
         GlobaParam = RDGlobaParam{};
         WebServiceParam = RDWebService{};
         qunsetenv("VELLUM_DATABASE_KEY");
@@ -97,6 +106,17 @@ private slots:
     void readOnlyProgramFolderFailsWithoutLosingBank();
     void fullDiskDuringHistoryWriteChangesNoRow();
     void nullEmptyAndLongValuesStartAndCarryOver();
+    void carryOverTakesOnlyADateStillAhead_data();
+    void carryOverTakesOnlyADateStillAhead();
+    void questionAddedToAPractisedSetCanBeMarkedAfterTheInstallation();
+    void examDateSavedToABankWithoutItsRowIsThereAfterARestart();
+    void carryOverSkipsATableOneBankLacksAndSaysSo();
+    void typedReadsReportAnUnreadableRowOnceAndGiveNoValue_data();
+    void typedReadsReportAnUnreadableRowOnceAndGiveNoValue();
+    void cleanup() { m_today.reset(); }
+
+private:
+    std::optional<Clock::FixedTime> m_today;
 };
 
 namespace {
@@ -118,8 +138,9 @@ void placePractisedBank(const ProgramFolder &folder, const QString &file)
 // What the learner should find in the new bank after the installation.
 Progress carriedProgress()
 {
+    // Question 5 joined the practised set 11: it gets a row of its own.
     return Progress{{QStringLiteral("1/10 yd=3 cd=1 last=2"), QStringLiteral("2/12 yd=1 cd=0 last=1"),
-                     QStringLiteral("4/11 yd=0 cd=0 last=0")},
+                     QStringLiteral("4/11 yd=0 cd=0 last=0"), QStringLiteral("5/11 yd=0 cd=0 last=0")},
                     {QStringLiteral("1"), QStringLiteral("3")},
                     QStringLiteral("2027/06/18")};
 }
@@ -582,6 +603,10 @@ void StartupTest::progressSurvivesInstallationOfNewBank()
     QCOMPARE(progress.donePlans, carriedProgress().donePlans);
     QCOMPARE(progress.examDate, carriedProgress().examDate);
     QCOMPARE(dataFiles(folder), QStringList{QStringLiteral("MedicalDB EN.DB")});
+    const QString log = todaysLog(folder);
+    QVERIFY2(log.contains(QStringLiteral("3 history rows carried, 1 seeded, 1 dropped")), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("exam date 2027/06/18 carried")), qPrintable(log));
+    QVERIFY2(!log.contains(QStringLiteral("Skipped")), qPrintable(log));
 }
 
 void StartupTest::carryOverRunTwiceGivesSameRows()
@@ -760,7 +785,182 @@ void StartupTest::nullEmptyAndLongValuesStartAndCarryOver()
     dm.DataModuleDestroy();
     const Progress progress = readProgress(folder.path(BankFiles::Bank), TestSupport::Key);
     QCOMPARE(progress.history, (QStringList{QStringLiteral("1/10 yd=0 cd=0 last=0"), QStringLiteral("2/12 yd=4 cd=1 last=2")}));
-    QCOMPARE(progress.examDate, QString()); // the empty date was carried as it was
+    QCOMPARE(progress.examDate, QStringLiteral("2027/01/01")); // an empty old date leaves the new bank's
+}
+
+void StartupTest::carryOverTakesOnlyADateStillAhead_data()
+{
+    QTest::addColumn<QVariant>("oldDate");
+    QTest::addColumn<bool>("newBankHasRow");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("logged");
+    const QString newDate = QStringLiteral("2027/01/01");
+    QTest::newRow("ahead") << QVariant(QStringLiteral("2027/06/18")) << true << QStringLiteral("2027/06/18") << "2027/06/18 carried";
+    QTest::newRow("today") << QVariant(QStringLiteral("2026-12-01")) << true << QStringLiteral("2026-12-01") << "carried";
+    QTest::newRow("yesterday") << QVariant(QStringLiteral("2026/11/30")) << true << newDate << "has passed";
+    QTest::newRow("years ago") << QVariant(QStringLiteral("2019.05.04")) << true << newDate << "has passed";
+    QTest::newRow("empty") << QVariant(QString()) << true << newDate << "is no date";
+    QTest::newRow("null") << QVariant() << true << newDate << "is no date";
+    QTest::newRow("words") << QVariant(QStringLiteral("考试前一周")) << true << newDate << "is no date";
+    QTest::newRow("no such day") << QVariant(QStringLiteral("2027/02/30")) << true << newDate << "is no date";
+    QTest::newRow("ahead, new bank without the row")
+        << QVariant(QStringLiteral("2027/06/18")) << false << QStringLiteral("2027/06/18") << "carried";
+    QTest::newRow("passed, new bank without the row") << QVariant(QStringLiteral("2020/01/01")) << false << QString() << "has passed";
+}
+
+void StartupTest::carryOverTakesOnlyADateStillAhead()
+{
+    QFETCH(QVariant, oldDate);
+    QFETCH(bool, newBankHasRow);
+    QFETCH(QString, expected);
+    QFETCH(QString, logged);
+    ProgramFolder folder;
+    placePractisedBank(folder, BankFiles::Bank);
+    {
+        TSQLiteDatabase db(folder.path(BankFiles::Bank), TestSupport::Key);
+        db.execSQL(QStringLiteral("update ParamConfig set ParamValue=? where ParamKey=10"), {oldDate});
+    }
+    makeFullBank(folder.path(BankFiles::Download), TestSupport::Key, QStringLiteral("new"), NewQuestions);
+    if (!newBankHasRow) {
+        TSQLiteDatabase db(folder.path(BankFiles::Download), TestSupport::Key);
+        db.execSQL(QStringLiteral("delete from ParamConfig where ParamKey=10"));
+    }
+    writeUserInfo(folder.path(BankFiles::UserInfo), QStringLiteral("1"));
+
+    RecordingPrompter prompter;
+    TdmMain dm;
+    QVERIFY(!dm.NeedTerminate);
+    QVERIFY(prompter.messages.isEmpty());
+    dm.DataModuleDestroy();
+    const Progress progress = readProgress(folder.path(BankFiles::Bank), TestSupport::Key);
+    QCOMPARE(progress.examDate, expected);
+    QCOMPARE(progress.history, carriedProgress().history); // the date decides nothing else
+    QVERIFY2(todaysLog(folder).contains(logged), qPrintable(todaysLog(folder)));
+}
+
+void StartupTest::examDateSavedToABankWithoutItsRowIsThereAfterARestart()
+{
+    ProgramFolder folder;
+    makeFullBank(folder.path(BankFiles::Bank), TestSupport::Key, QStringLiteral("cur"), OldQuestions);
+    {
+        TSQLiteDatabase db(folder.path(BankFiles::Bank), TestSupport::Key);
+        db.execSQL(QStringLiteral("delete from ParamConfig where ParamKey=10"));
+    }
+    RecordingPrompter prompter;
+    {
+        TdmMain dm;
+        QVERIFY(!dm.NeedTerminate);
+        QCOMPARE(Bank::ExamDateText(dm), std::optional<QString>(QString()));
+        QVERIFY(Bank::WriteExamDateText(dm, QStringLiteral("2027/05/05")));
+        QVERIFY(Bank::WriteExamDateText(dm, QStringLiteral("2027/05/06"))); // now an update of that row
+    }
+    TdmMain dm;
+    QVERIFY(!dm.NeedTerminate);
+    QCOMPARE(Bank::ExamDateText(dm), std::optional<QString>(QStringLiteral("2027/05/06")));
+    const auto rows = dm.OpenSQL(QStringLiteral("select count(*) as n from ParamConfig where ParamKey=10"));
+    QVERIFY(rows);
+    QCOMPARE(GetFieldInt(*rows, QStringLiteral("n")), 1);
+    QVERIFY(prompter.messages.isEmpty());
+}
+
+void StartupTest::carryOverSkipsATableOneBankLacksAndSaysSo()
+{
+    ProgramFolder folder;
+    placePractisedBank(folder, BankFiles::Bank);
+    makeFullBank(folder.path(BankFiles::Download), TestSupport::Key, QStringLiteral("new"), NewQuestions);
+    {
+        TSQLiteDatabase db(folder.path(BankFiles::Download), TestSupport::Key);
+        db.execSQL(QStringLiteral("drop table studyplan"));
+    }
+    writeUserInfo(folder.path(BankFiles::UserInfo), QStringLiteral("1"));
+
+    RecordingPrompter prompter;
+    TdmMain dm;
+    QVERIFY(!dm.NeedTerminate);
+    QVERIFY(prompter.messages.isEmpty());
+    const auto wrong = Bank::QuestionsOf(dm, QStringLiteral("10"), QStringLiteral("0"), true);
+    QVERIFY(wrong);
+    QCOMPARE(wrong->size(), 1); // the history came over all the same
+    const QString log = todaysLog(folder);
+    QVERIFY2(log.contains(QStringLiteral("0 study-plan marks")), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("Skipped: studyplan (the new bank has no studyplan table).")), qPrintable(log));
+}
+
+enum TypedRead { SideBarItems, PlanList, WordLookup, ReportQuestion };
+
+void StartupTest::typedReadsReportAnUnreadableRowOnceAndGiveNoValue_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("read");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("side-bar item with a text id")
+        << "create table CategoryInfo (CategoryID TEXT, pid INTEGER, OrderIndex TEXT, DisplayText TEXT, Remark TEXT)"
+        << int(SideBarItems) << "Not an integer or numeric field";
+    QTest::newRow("plan entry with a text done mark")
+        << "create table studyplan (StudyPlanID INTEGER, Title TEXT, IsEnd TEXT)" << int(PlanList)
+        << "Not an integer or numeric field";
+    QTest::newRow("word without its meaning")
+        << "create table Words (WordID INTEGER, Word TEXT, Similar TEXT, ExampleEn TEXT, ExampleCn TEXT)" << int(WordLookup)
+        << "Field not found in dataset: Explain";
+    QTest::newRow("reported question without its answer count")
+        << "create table MedicalInfo (MedicalID INTEGER, SubCategory INTEGER, OrderIndex INTEGER, QuestionText TEXT, AnswerCount TEXT);"
+           "create table CategoryDetail (CategoryID INTEGER, SubCategory INTEGER, TypeID TEXT)"
+        << int(ReportQuestion) << "Not an integer or numeric field";
+}
+
+void StartupTest::typedReadsReportAnUnreadableRowOnceAndGiveNoValue()
+{
+    QFETCH(QString, table);
+    QFETCH(int, read);
+    QFETCH(QString, message);
+    ProgramFolder folder;
+    makeBank(folder.path(BankFiles::Bank), TestSupport::Key, QStringLiteral("cur"));
+    {
+        TSQLiteDatabase db(folder.path(BankFiles::Bank), TestSupport::Key);
+        for (const QString &statement : table.split(u';'))
+            db.execSQL(statement);
+        const QVariantList row{7, 3, QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("y")};
+        const QString name = table.section(u' ', 2, 2);
+        const int columns = int(table.section(u';', 0, 0).count(u',')) + 1;
+        db.execSQL(QStringLiteral("insert into %1 values (%2)").arg(name, QStringLiteral("?,").repeated(columns).chopped(1)),
+                   row.mid(0, columns));
+        if (read == ReportQuestion)
+            db.execSQL(QStringLiteral("insert into CategoryDetail values (1, 3, '0')"));
+    }
+    RecordingPrompter prompter;
+    TdmMain dm;
+    QVERIFY(!dm.NeedTerminate);
+    bool gaveValue = true;
+    switch (read) {
+    case SideBarItems: gaveValue = Bank::ItemsOf(dm, 3).has_value(); break;
+    case PlanList: gaveValue = Bank::PlanEntries(dm).has_value(); break;
+    case WordLookup: gaveValue = Bank::LookUpWord(dm, QStringLiteral("3")).has_value(); break;
+    case ReportQuestion: gaveValue = Bank::QuestionForReport(dm, 7).has_value(); break;
+    }
+    QVERIFY(!gaveValue);
+    QCOMPARE(prompter.texts(), QStringList{message});
+}
+
+// A set practised in the old bank gains a question in the new one: after the
+// installation that question's marking counts and brings it to the review.
+void StartupTest::questionAddedToAPractisedSetCanBeMarkedAfterTheInstallation()
+{
+    ProgramFolder folder;
+    placePractisedBank(folder, BankFiles::Bank);
+    makeFullBank(folder.path(BankFiles::Download), TestSupport::Key, QStringLiteral("new"), NewQuestions);
+    writeUserInfo(folder.path(BankFiles::UserInfo), QStringLiteral("1"));
+
+    RecordingPrompter prompter;
+    TdmMain dm;
+    QVERIFY(!dm.NeedTerminate);
+    // Showing set 11 again gives it no rows (it has some); question 5 has its own.
+    QVERIFY(Bank::SeedHistoryRows(dm, 11));
+    QVERIFY(Bank::SaveMarking(dm, {{11, {4}, true}, {11, {5}, false}}));
+    const auto wrong = Bank::QuestionsOf(dm, QStringLiteral("11"), QStringLiteral("0"), true);
+    QVERIFY(wrong);
+    QCOMPARE(wrong->size(), 1);
+    QCOMPARE(wrong->constFirst().id, QStringLiteral("5"));
+    QVERIFY(prompter.messages.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(StartupTest)

@@ -87,6 +87,7 @@ private slots:
     void examDialog_cancelStoresTheUnchangedDate_okStoresTheChosenOne();
     void finishAndRedo_oneUpdateEach_markSurvivesARestart();
     void examDialog_restoredWhileOpen_keepsTheDateBeingEdited();
+    void examDialog_onABankWithoutTheDate_storesItForTheNextRun();
     void selectingBeforeThePageLoaded_writesOnlyThatEntryOnceLoaded();
 
 private:
@@ -255,6 +256,24 @@ void StudyPlanTest::examDialog_restoredWhileOpen_keepsTheDateBeingEdited()
     });
     child<QPushButton>(QStringLiteral("bbtnSetExamTime"))->click();
     QCOMPARE(reopened, QDate(2027, 1, 1));
+}
+
+void StudyPlanTest::examDialog_onABankWithoutTheDate_storesItForTheNextRun()
+{
+    m_clock = std::make_unique<Clock::FixedTime>(QDateTime(QDate(2026, 10, 15), QTime(10, 0)));
+    start(QVariant()); // no key-10 row
+    QCOMPARE(child<QLabel>(QStringLiteral("lblLeaveDays"))->text(), QStringLiteral("0"));
+    answerExamDialog(QStringLiteral("bbtnOK"), [](TfrmSetExamTime *dialog) {
+        dialog->findChild<QDateEdit *>(QStringLiteral("dateExamTime"))->setDate(QDate(2026, 11, 1));
+    });
+    child<QPushButton>(QStringLiteral("bbtnSetExamTime"))->click();
+    QCOMPARE(child<QLabel>(QStringLiteral("lblLeaveDays"))->text(), QStringLiteral("17"));
+
+    m_module->restart();
+    QVERIFY(frame());
+    QCOMPARE(child<QLabel>(QStringLiteral("lblLeaveDays"))->text(), QStringLiteral("17"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) as n from ParamConfig where ParamKey=10")), 1);
+    QVERIFY(m_module->prompter().messages.isEmpty());
 }
 
 void StudyPlanTest::finishAndRedo_oneUpdateEach_markSurvivesARestart()

@@ -1,13 +1,14 @@
 #include "shell/markup/MarkingHistory.h"
 
 #include "core/GlobaUnit.h"
-#include "core/MainDm.h"
+#include "core/bank/HistoryWrites.h"
 #include "shell/markup/QuestionMarkup.h"
 #include "core/VellumError.h"
 
 #include <QStringList>
 #include <QtNumeric>
 #include <cmath>
+#include <optional>
 
 namespace History {
 
@@ -141,10 +142,35 @@ QString BuildScoreTable(const QString &markResult)
     return html;
 }
 
+namespace {
+
+// The outcome an entry stands for; none when it changes nothing or is refused
+// (a refusal is logged).
+std::optional<Bank::HistoryUpdate> historyUpdate(const QString &subCategory, const QString &ids, bool right)
+{
+    if (!IsPlainInteger(subCategory) || !IsIdList(ids)) {
+        TryWriteLog(QStringLiteral("History update (%1) refused: sub-category %2, ids %3 - both must be integers")
+                        .arg(right ? QStringLiteral("right") : QStringLiteral("wrong"), loggable(subCategory),
+                             loggable(ids)));
+        return std::nullopt;
+    }
+    if (subCategory == QLatin1String("0") || ids == QLatin1String("-1"))
+        return std::nullopt;
+    Bank::HistoryUpdate update;
+    update.subCategory = subCategory.toLongLong();
+    for (const QString &id : ids.split(QLatin1Char(',')))
+        update.ids << id.toLongLong();
+    update.right = right;
+    return update;
+}
+
+} // namespace
+
 void SaveMarkResult(TdmMain &dm, const QString &rightList, const QString &wrongList)
 {
     const QStringList rightEntries = resultEntries(rightList);
     const QStringList wrongEntries = wrongList.split(EntryEnd);
+    QList<Bank::HistoryUpdate> updates;
     for (qsizetype i = 0; i < rightEntries.size(); ++i) {
         const QString wrongEntry = wrongEntries.value(i);
         for (const auto &[entry, right] : {std::pair{rightEntries.at(i), true}, std::pair{wrongEntry, false}}) {
@@ -154,27 +180,18 @@ void SaveMarkResult(TdmMain &dm, const QString &rightList, const QString &wrongL
                                 .arg(right ? QStringLiteral("right") : QStringLiteral("wrong"), loggable(entry)));
                 continue;
             }
-            UpdateHistoryRows(dm, GetSubStr(entry, 1, FieldSeparator), GetSubStr(entry, 2, FieldSeparator), right);
+            if (auto update = historyUpdate(GetSubStr(entry, 1, FieldSeparator), GetSubStr(entry, 2, FieldSeparator), right))
+                updates << std::move(*update);
         }
     }
+    // The whole marking is kept, or none of it.
+    Bank::SaveMarking(dm, updates);
 }
 
 void UpdateHistoryRows(TdmMain &dm, const QString &subCategory, const QString &ids, bool right)
 {
-    if (!IsPlainInteger(subCategory) || !IsIdList(ids)) {
-        TryWriteLog(QStringLiteral("History update (%1) refused: sub-category %2, ids %3 - both must be integers")
-                        .arg(right ? QStringLiteral("right") : QStringLiteral("wrong"), loggable(subCategory),
-                             loggable(ids)));
-        return;
-    }
-    if (subCategory == QLatin1String("0") || ids == QLatin1String("-1"))
-        return;
-    QString sql = right ? QStringLiteral("update MedicalOPHistory set yd=yd+1,ext2=1 where MedicalID in (")
-                        : QStringLiteral("update MedicalOPHistory set cd=cd+1,ext2=2 where MedicalID in (");
-    sql += ids + QLatin1Char(')');
-    if (subCategory != QLatin1String("-1"))
-        sql += QStringLiteral(" and SubCategory=") + subCategory;
-    dm.ExecSQL(sql);
+    if (auto update = historyUpdate(subCategory, ids, right))
+        Bank::SaveMarking(dm, {*update});
 }
 
 void AddHistoryRows(TdmMain &dm, const QString &subCategory)
@@ -183,10 +200,7 @@ void AddHistoryRows(TdmMain &dm, const QString &subCategory)
         TryWriteLog(QStringLiteral("History rows not added: sub-category %1 is not an integer").arg(loggable(subCategory)));
         return;
     }
-    dm.ExecSQL(QStringLiteral("insert into MedicalOPHistory ")
-               + QStringLiteral(" select MedicalID,SubCategory,0 As YD,0 As WD,0 As CD,0 As Ext1,0  As Ext2 ")
-               + QStringLiteral(" from medicalinfo where SubCategory=") + subCategory + QStringLiteral(" and ")
-               + subCategory + QStringLiteral(" not in (select SubCategory from MedicalOPHistory) "));
+    Bank::SeedHistoryRows(dm, subCategory.toLongLong());
 }
 
 } // namespace History

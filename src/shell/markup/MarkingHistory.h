@@ -28,7 +28,9 @@ bool IsIdList(const QString &text);
 QString BuildScoreTable(const QString &markResult);
 
 // Walks the RigthList and WrongList of a marked page in step, right entry first,
-// and stops at the first empty right entry or after the last one.
+// and stops at the first empty right entry or after the last one. The accepted
+// entries are written as one transaction (Bank::SaveMarking): when any of them
+// fails, the marking leaves no trace in the history.
 void SaveMarkResult(TdmMain &dm, const QString &rightList, const QString &wrongList);
 
 // Adds one marking outcome to the listed questions: right adds to YD and sets

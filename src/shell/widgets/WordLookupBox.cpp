@@ -2,8 +2,7 @@
 
 #include "core/GlobaUnit.h"
 #include "core/MainDm.h"
-#include "core/SQLiteDatabase.h"
-#include "core/VellumError.h"
+#include "core/bank/WordReads.h"
 #include "shell/markup/Fragments.h"
 #include "shell/markup/QuestionMarkup.h"
 
@@ -87,28 +86,11 @@ void WordLookupBox::lookUp()
 
 QString WordLookupBox::EntryFor(const QString &typed)
 {
-    // The word reaches SQL only as a bound value. Words stored with an apostrophe
-    // ("Alzheimer's disease") are found as typed; otherwise every apostrophe is
-    // removed, so a word typed with stray apostrophes is still found.
-    static const QString query = QStringLiteral("select * from Words where Word = ? limit 1");
-    auto rows = dmMain->OpenSQL(query, {typed});
-    const QString stripped = QString(typed).remove(QLatin1Char('\''));
-    if ((!rows || rows->eof()) && stripped != typed)
-        rows = dmMain->OpenSQL(query, {stripped});
-
-    QString text = QStringLiteral("未找到你要检索的单词");
-    if (rows && !rows->eof()) {
-        try {
-            const QString id = GetFieldStr(*rows, QStringLiteral("WordID"));
-            // Filled in one pass, so that a value holding "%2" stays as it is.
-            text = Markup::FillTemplate(
-                Fragments::WordEntry,
-                {id, id, GetFieldStr(*rows, QStringLiteral("Word")), id, GetFieldStr(*rows, QStringLiteral("Explain")), id,
-                 GetFieldStr(*rows, QStringLiteral("Similar")), id, GetFieldStr(*rows, QStringLiteral("ExampleEn")), id,
-                 GetFieldStr(*rows, QStringLiteral("ExampleCn"))});
-        } catch (const VellumError &error) {
-            MsgBox(error.message());
-        }
-    }
-    return text;
+    const std::optional<Bank::Word> word = Bank::LookUpWord(*dmMain, typed);
+    if (!word)
+        return QStringLiteral("未找到你要检索的单词");
+    const QString &id = word->id;
+    // Filled in one pass, so that a value holding "%2" stays as it is.
+    return Markup::FillTemplate(Fragments::WordEntry, {id, id, word->word, id, word->explain, id, word->similar, id,
+                                                       word->exampleEn, id, word->exampleCn});
 }

@@ -1,3 +1,4 @@
+#include "core/GlobaUnit.h"
 #include "core/MainDm.h"
 #include "shell/markup/MarkingHistory.h"
 #include "MarkupBank.h"
@@ -32,16 +33,23 @@ QString total(int count, int right, const QString &rate)
     return row(QStringLiteral("合计"), QString::number(count), QString::number(right), rate);
 }
 
+// The statement a marking outcome runs: the ids and the set go in as bound values.
+QString update(const QString &head, const QString &ids, const QString &sub)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < ids.split(u',').size(); ++i)
+        marks << QStringLiteral("?");
+    return head + marks.join(u',') + u')' + (sub.isEmpty() ? QString() : QStringLiteral(" and SubCategory=?"));
+}
+
 QString right(const QString &ids, const QString &sub = QString())
 {
-    return QStringLiteral("update MedicalOPHistory set yd=yd+1,ext2=1 where MedicalID in (") + ids + u')'
-           + (sub.isEmpty() ? QString() : QStringLiteral(" and SubCategory=") + sub);
+    return update(QStringLiteral("update MedicalOPHistory set yd=yd+1,ext2=1 where MedicalID in ("), ids, sub);
 }
 
 QString wrong(const QString &ids, const QString &sub = QString())
 {
-    return QStringLiteral("update MedicalOPHistory set cd=cd+1,ext2=2 where MedicalID in (") + ids + u')'
-           + (sub.isEmpty() ? QString() : QStringLiteral(" and SubCategory=") + sub);
+    return update(QStringLiteral("update MedicalOPHistory set cd=cd+1,ext2=2 where MedicalID in ("), ids, sub);
 }
 
 // Every history row once all sets below were added and nothing marked yet.
@@ -65,10 +73,15 @@ QStringList changed(const QStringList &rows)
     return result;
 }
 
+// Transactions begun on the traced connection.
+int g_transactions = 0;
+
 int traceStatement(unsigned, void *context, void *, void *text)
 {
     const QString sql = QString::fromUtf8(static_cast<const char *>(text));
-    if (sql != QLatin1String("BEGIN TRANSACTION") && sql != QLatin1String("COMMIT") && sql != QLatin1String("ROLLBACK"))
+    if (sql == QLatin1String("BEGIN TRANSACTION"))
+        ++g_transactions;
+    else if (sql != QLatin1String("COMMIT") && sql != QLatin1String("ROLLBACK"))
         static_cast<QStringList *>(context)->append(sql);
     return 0;
 }
@@ -104,6 +117,7 @@ private:
             AddHistoryRows(*m_dm, QString::fromLatin1(sub));
         QCOMPARE(history(), Baseline);
         m_statements.clear();
+        g_transactions = 0;
     }
 
     int refusals() { return int(MarkupBank::logText().count(QStringLiteral("refused"))); }
@@ -126,6 +140,7 @@ private slots:
         m_dm = std::make_unique<TdmMain>();
         QVERIFY(!m_dm->NeedTerminate);
         m_statements.clear();
+        g_transactions = 0;
         sqlite3_trace_v2(m_dm->SQLiteDB->handle(), SQLITE_TRACE_STMT, traceStatement, &m_statements);
     }
 
@@ -176,8 +191,8 @@ private slots:
     void addHistoryRows_insertsOnlyForASetWithoutRows()
     {
         const QString insert12 = QStringLiteral(
-            "insert into MedicalOPHistory  select MedicalID,SubCategory,0 As YD,0 As WD,0 As CD,0 As Ext1,0  As Ext2 "
-            " from medicalinfo where SubCategory=12 and 12 not in (select SubCategory from MedicalOPHistory) ");
+            "insert into MedicalOPHistory select MedicalID,SubCategory,0 As YD,0 As WD,0 As CD,0 As Ext1,0 As Ext2 "
+            "from MedicalInfo where SubCategory=? and ? not in (select SubCategory from MedicalOPHistory)");
         AddHistoryRows(*m_dm, QStringLiteral("12"));
         QCOMPARE(m_statements, QStringList{insert12});
         const QStringList first{QStringLiteral("101/12=0 0 0 0 0"), QStringLiteral("102/12=0 0 0 0 0"),
@@ -221,6 +236,7 @@ private slots:
         SaveMarkResult(*m_dm, QStringLiteral("12:101,102|13:-1|"), QStringLiteral("12:103|13:-1|"));
         const QStringList example{right(QStringLiteral("101,102"), QStringLiteral("12")), wrong(QStringLiteral("103"), QStringLiteral("12"))};
         QCOMPARE(m_statements, example);
+        QCOMPARE(g_transactions, 1); // the whole marking is one transaction
         QCOMPARE(history(), changed({QStringLiteral("101/12=1 0 0 0 1"), QStringLiteral("102/12=1 0 0 0 1"),
                                      QStringLiteral("103/12=0 0 1 0 2")}));
 
@@ -230,6 +246,40 @@ private slots:
         QCOMPARE(history(), changed({QStringLiteral("101/12=2 0 1 0 2"), QStringLiteral("102/12=2 0 0 0 1"),
                                      QStringLiteral("103/12=0 0 2 0 2"), QStringLiteral("201/13=1 0 0 0 1")}));
         QCOMPARE(refusals(), 0);
+    }
+
+    void saveMarkResult_failureMidwayKeepsNoPartOfTheMarking_data()
+    {
+        // The bank refuses the update of one question; every entry before it has
+        // already run inside the marking.
+        QTest::addColumn<QString>("refusedId");
+        QTest::addColumn<QString>("rightList");
+        QTest::addColumn<QString>("wrongList");
+        QTest::newRow("in the last entry") << "201" << "12:101,102|13:201|" << "12:103|13:-1|";
+        QTest::newRow("in a wrong entry between right ones") << "103" << "12:101|14:301|" << "12:103|14:-1|";
+        QTest::newRow("in a long id list") << "101" << "14:301|12:102,103,101|" << "14:-1|12:-1|";
+    }
+
+    void saveMarkResult_failureMidwayKeepsNoPartOfTheMarking()
+    {
+        QFETCH(QString, refusedId);
+        QFETCH(QString, rightList);
+        QFETCH(QString, wrongList);
+        addAllSets();
+        QCOMPARE(m_dm->ExecSQL(QStringLiteral("create trigger refuse_one before update on MedicalOPHistory when old.MedicalID=")
+                               + refusedId + QStringLiteral(" begin select raise(abort, 'refused by the test'); end")),
+                 0);
+        m_statements.clear();
+        SaveMarkResult(*m_dm, rightList, wrongList);
+        QVERIFY(m_statements.size() >= 2); // statements before the refused one ran
+        // Said once, and nothing of the marking kept - in the connection and in the file.
+        QCOMPARE(m_prompter->messages.size(), 1);
+        QVERIFY2(m_prompter->texts().constFirst().contains(QStringLiteral("refused by the test")), qPrintable(m_prompter->texts().constFirst()));
+        m_prompter->messages.clear();
+        QCOMPARE(history(), Baseline);
+        TSQLiteDatabase file(ProgramDir() + BankFiles::Bank, TestSupport::Key, TSQLiteDatabase::OpenMode::ExistingOnly);
+        const TSQLiteTable marked = file.getTable(QStringLiteral("select count(*) from MedicalOPHistory where YD<>0 or CD<>0 or Ext2<>0"));
+        QCOMPARE(marked.value(0).toInt(), 0);
     }
 
     void updateHistoryRows_validArguments_data()
