@@ -5,7 +5,12 @@
 
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
+
+namespace Learner::Backups {
+class Scheduler;
+}
 
 // The data module: settles a pending question-bank upgrade, opens the bank with
 // its key, proves it with a test write, loads the global parameters and then
@@ -25,7 +30,8 @@ public:
     void DataModuleCreate();
     void DataModuleDestroy();
 
-    // One statement in its own transaction: 0 when committed, -1 when it failed
+    // One statement in its own transaction (or, inside RunInTransaction, in that
+    // one, where a failure raises and rolls the whole transaction back): 0 when committed, -1 when it failed
     // (the error has been shown and the transaction rolled back) or when the bank
     // was found damaged (said once, by AwaitPageCheck).
     int ExecSQL(const QString &sql);
@@ -35,6 +41,18 @@ public:
     std::unique_ptr<TSQLiteTable> OpenSQL(const QString &sql, const QVariantList &params);
 
     void LoadGlobaParam();
+
+    // Runs `work` in one transaction over the bank and the learner file attached
+    // to it: either everything it wrote is committed to both files or nothing.
+    // Returns false when it failed (the error has been shown, both files are as
+    // they were) or when the bank was found damaged.
+    bool RunInTransaction(const std::function<void(TSQLiteDatabase &)> &work);
+
+    // The learner file of the run (Data/Learner.db), attached to the bank's
+    // connection as "learner"; empty when the start ended before it was opened.
+    QString LearnerPath() const { return m_learnerPath; }
+    // Backups of the bank and the learner file, written on a worker thread.
+    Learner::Backups::Scheduler *Backups() const { return m_backups.get(); }
 
     // Starts the read of every page on its own thread, if the start left it to
     // be done; when it has ended, a damaged bank ends the run (AwaitPageCheck,
@@ -67,7 +85,18 @@ private:
     void afterPageCheck();
     bool pageCheckOutstanding() const;
 
+    // Opens, checks and attaches the learner file; on a file that cannot be used
+    // asks the learner (restore the newest good backup, or end). False: the run ends.
+    bool openLearnerFile(const QByteArray &key);
+    // Before an installation moves the bank: a backup set of both files.
+    void backupBeforeInstall(const QByteArray &key);
+    // After an installation: the answers on record of questions the new bank no
+    // longer holds are kept (they may come back) and counted in the log.
+    void logEventsWithoutQuestion();
+
     QString m_bankPath;
+    QString m_learnerPath;
+    std::unique_ptr<Learner::Backups::Scheduler> m_backups;
     bool m_pageCheckWanted = false;
     QByteArray m_pageCheckKey; // only until the check starts
     BankPageCheck m_pageCheck;
@@ -88,6 +117,8 @@ inline const QString Bank = QStringLiteral("Data/MedicalDB EN.DB");
 inline const QString Backup = QStringLiteral("Data/MedicalDB EN.DB.BAK");
 inline const QString Download = QStringLiteral("Data/UPGradeDB.BAK");
 inline const QString UserInfo = QStringLiteral("UserInfo.Dat");
+// The learner's own file: no installation touches it.
+inline const QString Learner = QStringLiteral("Data/Learner.db");
 } // namespace BankFiles
 
 // The installation state recorded in an upgrade state file (UserInfo.Dat, key

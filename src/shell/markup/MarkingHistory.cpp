@@ -85,6 +85,9 @@ QString rateText(bool valid, qint64 right, qint64 count)
 
 } // namespace
 
+// The counter updates of one marking (run inside SaveMarkResult's transaction).
+static void saveCounters(TdmMain &dm, const QString &rightList, const QString &wrongList);
+
 bool IsPlainInteger(const QString &text)
 {
     const qsizetype start = text.startsWith(QLatin1Char('-')) ? 1 : 0;
@@ -141,7 +144,16 @@ QString BuildScoreTable(const QString &markResult)
     return html;
 }
 
-void SaveMarkResult(TdmMain &dm, const QString &rightList, const QString &wrongList)
+void SaveMarkResult(TdmMain &dm, const QString &rightList, const QString &wrongList,
+                    const Learner::MarkingRecord &answers)
+{
+    dm.RunInTransaction([&](TSQLiteDatabase &db) {
+        saveCounters(dm, rightList, wrongList);
+        Learner::RecordMarking(db, answers);
+    });
+}
+
+static void saveCounters(TdmMain &dm, const QString &rightList, const QString &wrongList)
 {
     const QStringList rightEntries = resultEntries(rightList);
     const QStringList wrongEntries = wrongList.split(EntryEnd);

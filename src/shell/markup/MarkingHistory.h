@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/learner/AnswerEvents.h"
+
 #include <QString>
 
 class TdmMain;
@@ -28,8 +30,11 @@ bool IsIdList(const QString &text);
 QString BuildScoreTable(const QString &markResult);
 
 // Walks the RigthList and WrongList of a marked page in step, right entry first,
-// and stops at the first empty right entry or after the last one.
-void SaveMarkResult(TdmMain &dm, const QString &rightList, const QString &wrongList);
+// and stops at the first empty right entry or after the last one. The counters
+// and the marking's answers on record (learner file) are one transaction: both
+// files change, or neither.
+void SaveMarkResult(TdmMain &dm, const QString &rightList, const QString &wrongList,
+                    const Learner::MarkingRecord &answers = {});
 
 // Adds one marking outcome to the listed questions: right adds to YD and sets
 // Ext2 to 1, wrong adds to CD and sets Ext2 to 2. Sub-category "0" or ids "-1"
