@@ -112,7 +112,7 @@ void RecordMarking(TSQLiteDatabase &db, const MarkingRecord &marking)
         return;
     const QDateTime utc = marking.markedAt.toUTC();
     const QString at = utc.toString(Qt::ISODateWithMs);
-    const QString day = StudyDay(utc).toString(Qt::ISODate);
+    const QString day = (marking.studyDay.isValid() ? marking.studyDay : StudyDay(utc)).toString(Qt::ISODate);
     db.execSQL(QStringLiteral("insert or ignore into learner.Marking (Uid, MarkedAtUtc, StudyDay, Module, Item) "
                               "values (?, ?, ?, ?, ?)"),
                {marking.uid, at, day, marking.module, marking.item});

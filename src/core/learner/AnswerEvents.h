@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -30,6 +31,7 @@ struct MarkingRecord
     QDateTime markedAt; // the moment of marking (stored in UTC)
     QString module;    // the toolbar module ("章节练习", ...)
     QString item;      // the chapter, paper or lesson marked
+    QDate studyDay;    // the learner's study day; when invalid, the one of markedAt here
     QList<AnswerEvent> events;
 };
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSettings>
 #include <QThread>
 #include <QTimeZone>
 #include <QTimer>
@@ -43,6 +44,22 @@ QString folder(const QString &programDir)
     return QDir(programDir).filePath(Folder);
 }
 
+const QString PractisedQuery = QStringLiteral(
+    "select count(distinct MedicalID) from MedicalOPHistory where coalesce(YD, 0) > 0 or coalesce(CD, 0) > 0");
+const QString PlanMarksQuery = QStringLiteral("select count(*) from studyplan where IsEnd=1");
+const QString AnswersQuery = QStringLiteral("select count(*) from AnswerEvent");
+
+// -1 where the file lacks the table (a bank of another make).
+qint64 countIn(TSQLiteDatabase &db, const QString &sql)
+{
+    try {
+        const TSQLiteTable t = db.getTable(sql);
+        return t.eof() ? -1 : t.value(0).toLongLong();
+    } catch (const VellumError &) {
+        return -1;
+    }
+}
+
 void removeCopy(const QString &path)
 {
     QFile::remove(path);
@@ -56,7 +73,8 @@ BackupStepHook SetBackupStepHook(BackupStepHook hook)
     return std::exchange(g_hook, hook);
 }
 
-void CopyDatabase(const QString &from, const QString &to, const QByteArray &key)
+void CopyDatabase(const QString &from, const QString &to, const QByteArray &key,
+                  const std::function<void(TSQLiteDatabase &)> &inspect)
 {
     removeCopy(to);
     try {
@@ -82,6 +100,8 @@ void CopyDatabase(const QString &from, const QString &to, const QByteArray &key)
         const TSQLiteTable check = copy.getTable(QStringLiteral("pragma quick_check(1)"));
         if (check.eof() || check.value(0).toString() != QLatin1String("ok"))
             throw VellumError(QStringLiteral("The backup copy \"%1\" fails its check").arg(to));
+        if (inspect)
+            inspect(copy);
     } catch (const VellumError &) {
         removeCopy(to);
         throw;
@@ -102,10 +122,22 @@ QString Write(const QString &programDir, const QByteArray &key, const QDateTime 
     try {
         const QString bank = QDir(programDir).filePath(BankFiles::Bank);
         const QString learner = QDir(programDir).filePath(Learner::FileName);
+        Contents counted;
         if (QFileInfo::exists(learner))
-            CopyDatabase(learner, QDir(partial).filePath(LearnerCopy), key);
+            CopyDatabase(learner, QDir(partial).filePath(LearnerCopy), key,
+                         [&counted](TSQLiteDatabase &copy) { counted.answers = countIn(copy, AnswersQuery); });
         if (QFileInfo::exists(bank))
-            CopyDatabase(bank, QDir(partial).filePath(BankCopy), key);
+            CopyDatabase(bank, QDir(partial).filePath(BankCopy), key, [&counted](TSQLiteDatabase &copy) {
+                counted.questionsPractised = countIn(copy, PractisedQuery);
+                counted.planMarks = countIn(copy, PlanMarksQuery);
+            });
+        {
+            QSettings contents(QDir(partial).filePath(ContentsFile), QSettings::IniFormat);
+            contents.setValue(QStringLiteral("QuestionsPractised"), counted.questionsPractised);
+            contents.setValue(QStringLiteral("Answers"), counted.answers);
+            contents.setValue(QStringLiteral("PlanMarks"), counted.planMarks);
+            contents.sync();
+        }
         step("set written");
         if (QFileInfo::exists(done))
             QDir(done).removeRecursively();
@@ -130,8 +162,12 @@ QList<BackupSet> List(const QString &programDir)
         BackupSet set;
         set.dir = entry.absoluteFilePath();
         set.takenAt = taken;
-        for (const QFileInfo &file : QDir(set.dir).entryInfoList(QDir::Files))
-            set.bytes += file.size();
+        for (const QString &copy : {LearnerCopy, BankCopy})
+            set.bytes += QFileInfo(QDir(set.dir).filePath(copy)).size();
+        const QSettings contents(QDir(set.dir).filePath(ContentsFile), QSettings::IniFormat);
+        set.contents.questionsPractised = contents.value(QStringLiteral("QuestionsPractised"), -1).toLongLong();
+        set.contents.answers = contents.value(QStringLiteral("Answers"), -1).toLongLong();
+        set.contents.planMarks = contents.value(QStringLiteral("PlanMarks"), -1).toLongLong();
         sets << set;
     }
     std::sort(sets.begin(), sets.end(), [](const BackupSet &a, const BackupSet &b) { return a.takenAt > b.takenAt; });
@@ -186,6 +222,34 @@ int Thin(const QString &programDir, const QDateTime &now)
             ++removed;
     }
     return removed;
+}
+
+void RestoreIntoConnection(TSQLiteDatabase &bank, const BackupSet &set, const QByteArray &key)
+{
+    const QList<QPair<QString, const char *>> files{{QDir(set.dir).filePath(BankCopy), "main"},
+                                                    {QDir(set.dir).filePath(LearnerCopy), "learner"}};
+    // Both copies must open and read before either file is replaced.
+    if (!Learner::Check(files.at(1).first, key).good())
+        throw VellumError(QStringLiteral("The backup copy \"%1\" fails its check").arg(files.at(1).first));
+    {
+        TSQLiteDatabase probe(files.at(0).first, key, TSQLiteDatabase::OpenMode::ExistingOnly);
+        const TSQLiteTable check = probe.getTable(QStringLiteral("pragma quick_check(1)"));
+        if (check.eof() || check.value(0).toString() != QLatin1String("ok"))
+            throw VellumError(QStringLiteral("The backup copy \"%1\" fails its check").arg(files.at(0).first));
+    }
+    for (const auto &file : files) {
+        step(qstrcmp(file.second, "main") == 0 ? "restore bank" : "restore learner file");
+        TSQLiteDatabase source(file.first, key, TSQLiteDatabase::OpenMode::ExistingOnly);
+        sqlite3_backup *backup = sqlite3_backup_init(bank.handle(), file.second, source.handle(), "main");
+        if (!backup)
+            throw VellumError(QStringLiteral("Cannot start restoring \"%1\": %2")
+                                  .arg(file.first, QString::fromUtf8(sqlite3_errmsg(bank.handle()))));
+        // One step: the file changes in one transaction of its own.
+        const int rc = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE)
+            throw VellumError(QStringLiteral("Restoring \"%1\" failed: %2").arg(file.first, QString::fromUtf8(sqlite3_errstr(rc))));
+    }
 }
 
 BackupSet NewestGood(const QString &programDir, const QByteArray &key)

@@ -13,6 +13,7 @@
 
 class QThread;
 class QTimer;
+class TSQLiteDatabase;
 
 // Backups of the learner's progress: the bank (counters, plan marks, exam date)
 // and the learner file, copied together as one set with SQLite's online backup
@@ -25,17 +26,31 @@ inline const QString Folder = QStringLiteral("Data/Backups");
 inline const QString LearnerCopy = QStringLiteral("Learner.db");
 inline const QString BankCopy = QStringLiteral("MedicalDB EN.DB");
 
+// What a set holds, counted from its copies when it was written (-1: unknown).
+struct Contents
+{
+    qint64 questionsPractised = -1; // questions with a right or wrong marking in the bank
+    qint64 answers = -1;            // answers on record in the learner file
+    qint64 planMarks = -1;          // study-plan entries marked done
+};
+
 struct BackupSet
 {
     QString dir;       // absolute folder of the set
     QDateTime takenAt; // UTC, from the folder's name
     qint64 bytes = 0;  // both copies
+    Contents contents;
 };
+
+inline const QString ContentsFile = QStringLiteral("contents.ini");
+
 
 // Copies an encrypted database file with the online backup API, the copy
 // keyed like the source, then opens the copy and checks every page. Raises
 // VellumError (and removes the copy) when either fails.
-void CopyDatabase(const QString &from, const QString &to, const QByteArray &key);
+// `inspect`, when given, reads the checked copy over the same connection.
+void CopyDatabase(const QString &from, const QString &to, const QByteArray &key,
+                  const std::function<void(TSQLiteDatabase &)> &inspect = {});
 
 // Writes a set of the two files of the program folder, taken at `at` (UTC).
 // Returns the set's folder. Raises VellumError; nothing is left behind then.
@@ -60,6 +75,12 @@ BackupSet NewestGood(const QString &programDir, const QByteArray &key);
 // Copies the set's learner file to `learnerPath` (with the online backup, into a
 // temporary file renamed into place). Raises VellumError.
 void RestoreLearnerFile(const BackupSet &set, const QString &learnerPath, const QByteArray &key);
+
+// Restores a whole set into the run's open connection (the bank as main, the
+// learner file attached as learner), each file with the online backup in one
+// step of its own. The caller writes a set of the present state first. Raises
+// VellumError.
+void RestoreIntoConnection(TSQLiteDatabase &bank, const BackupSet &set, const QByteArray &key);
 
 // Test seam: called at each step of a backup or restore; a test stops the
 // process there to prove that no step leaves a half-written file in use.
