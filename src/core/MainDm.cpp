@@ -367,6 +367,9 @@ void TdmMain::CarryOverProgress(const QString &previousBank, const QByteArray &k
 
 void TdmMain::DataModuleDestroy()
 {
+    m_learnerCheckWanted = false;
+    m_learnerCheckKey.clear();
+    m_learnerCheck.collect();
     if (m_backups) {
         // The last backup of the run; the connection's writes are all committed.
         m_backups->finish();
@@ -398,6 +401,13 @@ void TdmMain::afterPageCheck()
 
 void TdmMain::StartPageCheck()
 {
+    if (m_learnerCheckWanted) {
+        m_learnerCheckWanted = false;
+        m_learnerCheck.start(m_learnerPath, std::exchange(m_learnerCheckKey, QByteArray()), [this] {
+            if (!AwaitPageCheck())
+                QCoreApplication::quit();
+        });
+    }
     if (!m_pageCheckWanted)
         return;
     m_pageCheckWanted = false;
@@ -409,10 +419,53 @@ void TdmMain::StartPageCheck()
 
 bool TdmMain::pageCheckOutstanding() const
 {
-    return m_pageCheckWanted || m_pageCheck.pending();
+    return m_pageCheckWanted || m_pageCheck.pending() || m_learnerCheckWanted || m_learnerCheck.pending();
 }
 
 bool TdmMain::AwaitPageCheck()
+{
+    return awaitBankCheck() && awaitLearnerCheck();
+}
+
+bool TdmMain::awaitLearnerCheck()
+{
+    QString damage;
+    if (m_learnerCheckWanted) {
+        m_learnerCheckWanted = false;
+        m_learnerCheckKey.clear();
+        try {
+            const TSQLiteTable check = SQLiteDB->getTable(QStringLiteral("pragma learner.quick_check(1)"));
+            const QString verdict = check.eof() ? QString() : check.value(0).toString();
+            if (verdict != QLatin1String("ok"))
+                damage = verdict;
+        } catch (const VellumError &error) {
+            damage = error.message();
+        }
+    } else if (m_learnerCheck.pending()) {
+        damage = m_learnerCheck.collect();
+    } else {
+        return !NeedTerminate;
+    }
+    if (damage.isEmpty()) {
+        QFile::remove(m_learnerPath + Learner::UncheckedSuffix);
+        return true;
+    }
+    // The next start reads every page before it uses the file, and then offers
+    // the newest good backup.
+    QFile mark(m_learnerPath + Learner::UncheckedSuffix);
+    if (mark.open(QIODevice::WriteOnly))
+        mark.write(damage.toUtf8());
+    const QString text = Learner::ProblemText(m_learnerPath, Learner::CheckResult{Learner::FileState::Damaged, damage, 0})
+                         + QStringLiteral("\n程序将关闭；再次启动时可以从最近一次完好的备份恢复。");
+    MsgBox(text);
+    TryWriteLog(text + QStringLiteral(" (") + damage + QLatin1Char(')'));
+    NeedTerminate = true;
+    m_backups.reset();
+    SQLiteDB.reset();
+    return false;
+}
+
+bool TdmMain::awaitBankCheck()
 {
     QString damage;
     if (m_pageCheckWanted) {
@@ -500,7 +553,11 @@ bool TdmMain::openLearnerFile(const QByteArray &key)
 {
     using namespace Learner;
     m_learnerPath = inProgramDir(BankFiles::Learner);
-    CheckResult result = Prepare(m_learnerPath, key);
+    // A large file is read page by page beside the start, as the bank is, unless
+    // the last run found it damaged.
+    const bool readEveryPageNow = QFileInfo(m_learnerPath).size() <= LearnerPageCheckAtStartLimit
+                                  || QFile::exists(m_learnerPath + UncheckedSuffix);
+    CheckResult result = Prepare(m_learnerPath, key, readEveryPageNow);
     if (!result.good()) {
         const QString problem = ProblemText(m_learnerPath, result);
         TryWriteLog(problem + QStringLiteral(" (") + result.detail + QLatin1Char(')'));
@@ -552,6 +609,12 @@ bool TdmMain::openLearnerFile(const QByteArray &key)
         MsgBox(text);
         TryWriteLog(text + QStringLiteral(" (") + error.message() + QLatin1Char(')'));
         return false;
+    }
+    if (readEveryPageNow) {
+        QFile::remove(m_learnerPath + UncheckedSuffix);
+    } else {
+        m_learnerCheckWanted = true;
+        m_learnerCheckKey = key;
     }
     m_backups = std::make_unique<Backups::Scheduler>(ProgramDir(), key);
     return true;

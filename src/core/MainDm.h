@@ -58,8 +58,8 @@ public:
     // be done; when it has ended, a damaged bank ends the run (AwaitPageCheck,
     // then the application quits).
     void StartPageCheck();
-    // Waits for the read of every page if it still runs, or reads them now if it
-    // has not started. A damaged bank is said (message and log), the bank is
+    // Waits for the read of every page (of the bank, and of a large learner file)
+    // if it still runs, or reads them now if it has not started. A damaged bank is said (message and log), the bank is
     // closed and NeedTerminate is set; returns whether the bank is usable.
     bool AwaitPageCheck();
     // For a read that failed: whether the page check, waited for if it still ran,
@@ -84,6 +84,11 @@ private:
     // Work that writes to the bank at the start, after the page check.
     void afterPageCheck();
     bool pageCheckOutstanding() const;
+    bool awaitBankCheck();
+    // The learner file's own page check (started with the bank's when the file
+    // was too large to read at the start); damage ends the run and marks the file
+    // so that the next start reads it whole and offers a backup.
+    bool awaitLearnerCheck();
 
     // Opens, checks and attaches the learner file; on a file that cannot be used
     // asks the learner (restore the newest good backup, or end). False: the run ends.
@@ -97,6 +102,9 @@ private:
     QString m_bankPath;
     QString m_learnerPath;
     std::unique_ptr<Learner::Backups::Scheduler> m_backups;
+    bool m_learnerCheckWanted = false;
+    QByteArray m_learnerCheckKey; // only until the check starts
+    BankPageCheck m_learnerCheck;
     bool m_pageCheckWanted = false;
     QByteArray m_pageCheckKey; // only until the check starts
     BankPageCheck m_pageCheck;

@@ -167,9 +167,9 @@ void Create(const QString &path, const QByteArray &key)
         throw VellumError(QStringLiteral("Cannot rename \"%1\" to \"%2\": %3").arg(temporary, path, done.errorString()));
 }
 
-CheckResult Prepare(const QString &path, const QByteArray &key)
+CheckResult Prepare(const QString &path, const QByteArray &key, bool everyPage)
 {
-    CheckResult result = Check(path, key);
+    CheckResult result = Check(path, key, everyPage);
     try {
         if (result.state == FileState::Missing) {
             Create(path, key);

@@ -24,6 +24,11 @@ inline const QString Schema = QStringLiteral("learner");
 // database that opens with the same key.
 inline const QString FormatKey = QStringLiteral("Format");
 inline const QString FormatValue = QStringLiteral("vellum-learner");
+// Beside the file while a page check found it damaged: the next start reads it whole.
+inline const QString UncheckedSuffix = QStringLiteral(".damage-found");
+// Up to this size every page is read at the start (about 20 ms); a larger file is
+// read beside the start, and nothing is written to it before the verdict.
+inline constexpr qint64 LearnerPageCheckAtStartLimit = 4 * 1024 * 1024;
 
 // The schema version this program writes.
 int CurrentVersion();
@@ -69,7 +74,7 @@ void Create(const QString &path, const QByteArray &key);
 // Opens the learner file of the run: creates it when it is missing, migrates a
 // good one to the current version. Returns the check's verdict; only Good and
 // Missing (then created) leave a usable file behind. Raises nothing.
-CheckResult Prepare(const QString &path, const QByteArray &key);
+CheckResult Prepare(const QString &path, const QByteArray &key, bool everyPage = true);
 
 // The message the learner reads for a file that cannot be used, naming it.
 QString ProblemText(const QString &path, const CheckResult &result);

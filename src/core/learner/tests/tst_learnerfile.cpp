@@ -269,6 +269,40 @@ private slots:
         QCOMPARE(LearnerFixture::events(learner, TestSupport::Key), withBackup ? backedUp : QStringList());
     }
 
+    // A large learner file is read page by page beside the start: a damaged page
+    // found then ends the run with a message naming the file, before anything is
+    // written, and the next start reads it whole and offers the backup.
+    void start_largeFile_damageFoundBesideTheStart()
+    {
+        TestSupport::ProgramFolder folder;
+        RecordingPrompter prompter;
+        BankFixture::makeFullBank(folder.path(BankFiles::Bank), TestSupport::Key, QStringLiteral("A"), {{101, 12}});
+        const QString learner = folder.path(BankFiles::Learner);
+        Create(learner, TestSupport::Key);
+        QList<QPair<qint64, Outcome>> answers;
+        for (int q = 0; q < 45000; ++q)
+            answers << qMakePair(qint64(100000 + q), Outcome::Wrong);
+        LearnerFixture::record(learner, TestSupport::Key, {LearnerFixture::marking(QStringLiteral("big"), Noon, answers)});
+        const qint64 size = QFileInfo(learner).size();
+        QVERIFY2(size > LearnerPageCheckAtStartLimit, qPrintable(QString::number(size)));
+        overwrite(learner, size / 2 + 100, 200, 'x');
+        {
+            TdmMain dm;
+            QVERIFY(!dm.NeedTerminate);
+            QVERIFY(prompter.messages.isEmpty() && prompter.questions.isEmpty());
+            QVERIFY(!dm.AwaitPageCheck());
+            QVERIFY(dm.NeedTerminate);
+            QCOMPARE(prompter.messages.size(), 1);
+            QVERIFY2(prompter.messages.first().second.contains(learner), qPrintable(prompter.messages.first().second));
+            QVERIFY(QFile::exists(learner + UncheckedSuffix));
+        }
+        prompter.answers << false;
+        TdmMain again;
+        QVERIFY(again.NeedTerminate);
+        QCOMPARE(prompter.questions.size(), 1);
+        QVERIFY(prompter.questions.first().contains(QStringLiteral("学习记录文件已损坏")));
+    }
+
     void start_newerFile_endsTheRunWithoutAQuestion()
     {
         TestSupport::ProgramFolder folder;
