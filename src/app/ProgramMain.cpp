@@ -11,6 +11,7 @@
 #include "core/gui/Drawing.h"
 #include "core/gui/HtmlView.h"
 #include "core/gui/WidgetPrompter.h"
+#include "core/learner/ProgressFiles.h"
 #include "shell/MainFrm.h"
 #include "shell/ProgramSession.h"
 
@@ -57,6 +58,14 @@ struct Options
                                                  "(default: the executable's folder when it holds Data/, else the "
                                                  "installation with the learner's files in the user's folders)."),
                                   QStringLiteral("folder")};
+    QCommandLineOption exportProgress{QStringLiteral("export-progress"),
+                                      QStringLiteral("Writes the learner's progress to FILE (JSON) and the answers on record "
+                                                     "beside it (FILE with .csv), then ends; no display needed."),
+                                      QStringLiteral("FILE")};
+    QCommandLineOption importProgress{QStringLiteral("import-progress"),
+                                      QStringLiteral("Merges the progress of an export FILE into this computer's, after a "
+                                                     "backup, then ends; no display needed."),
+                                      QStringLiteral("FILE")};
 };
 
 void describe(QCommandLineParser &parser, const Options &options)
@@ -65,12 +74,95 @@ void describe(QCommandLineParser &parser, const Options &options)
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(options.programDir);
+    parser.addOption(options.exportProgress);
+    parser.addOption(options.importProgress);
 }
 
 void nameApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("vellum"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELLUM_VERSION));
+}
+
+bool asksForProgressCommand(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--")
+            break;
+        if (arg.startsWith("--export-progress") || arg.startsWith("--import-progress"))
+            return true;
+    }
+    return false;
+}
+
+// Without a display the messages go to the standard error, and every question is
+// answered No: a command never restores, replaces or installs on its own.
+class ConsolePrompter final : public Prompter
+{
+public:
+    void message(const QString &, const QString &text) override
+    {
+        std::fprintf(stderr, "vellum: %s\n", text.toUtf8().constData());
+    }
+    bool question(const QString &, const QString &text) override
+    {
+        std::fprintf(stderr, "vellum: %s\n（命令行下回答“否”）\n", text.toUtf8().constData());
+        return false;
+    }
+};
+
+// --export-progress and --import-progress: the data module opens the bank and the
+// learner file as a start does, the command runs, and the program ends.
+int runProgressCommand(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    nameApplication();
+    QCommandLineParser parser;
+    Options options;
+    describe(parser, options);
+    parser.process(app);
+    if (parser.isSet(options.exportProgress) == parser.isSet(options.importProgress)) {
+        std::fputs("vellum: give either --export-progress FILE or --import-progress FILE\n", stderr);
+        return 2;
+    }
+    const QString programDir = parser.isSet(options.programDir) ? parser.value(options.programDir)
+                                                                 : QCoreApplication::applicationDirPath();
+    if (!QFileInfo(programDir).isDir()) {
+        std::fprintf(stderr, "vellum: the program folder %s does not exist\n", qPrintable(programDir));
+        return 2;
+    }
+    SetProgramDir(programDir);
+    ConsolePrompter console;
+    Prompter *previous = SetPrompter(&console);
+    int result = 0;
+    {
+        TdmMain dm;
+        if (dm.NeedTerminate || !dm.AwaitPageCheck()) {
+            result = 1;
+        } else if (parser.isSet(options.exportProgress)) {
+            const QString file = parser.value(options.exportProgress);
+            const QString error = Learner::Transfer::ExportToFile(dm, file);
+            if (!error.isEmpty()) {
+                console.message(QString(), error);
+                result = 1;
+            } else {
+                std::printf("学习进度已导出：%s\n答题记录表格：%s\n", file.toUtf8().constData(),
+                            Learner::Transfer::CsvPathFor(file).toUtf8().constData());
+            }
+        } else {
+            Learner::Transfer::MergeReport report;
+            const QString error = Learner::Transfer::ImportFromFile(dm, parser.value(options.importProgress), &report);
+            if (!error.isEmpty()) {
+                console.message(QString(), error);
+                result = 1;
+            } else {
+                std::printf("%s\n", Learner::Transfer::ReportText(report).toUtf8().constData());
+            }
+        }
+    }
+    SetPrompter(previous);
+    return result;
 }
 
 bool asksForHelpOrVersion(int argc, char *argv[])
@@ -138,6 +230,9 @@ int RunProgram(int argc, char *argv[])
         parser.process(app); // prints and exits
         return 0;
     }
+
+    if (asksForProgressCommand(argc, argv))
+        return runProgressCommand(argc, argv);
 
     prepareWebEngine();
     quietWebEngine();

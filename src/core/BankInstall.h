@@ -16,6 +16,8 @@ inline const QString Bank = QStringLiteral("Data/MedicalDB EN.DB");
 inline const QString Backup = QStringLiteral("Data/MedicalDB EN.DB.BAK");
 inline const QString Download = QStringLiteral("Data/UPGradeDB.BAK");
 inline const QString UserInfo = QStringLiteral("UserInfo.Dat");
+// The learner's own file: no installation touches it.
+inline const QString Learner = QStringLiteral("Data/Learner.db");
 } // namespace BankFiles
 
 // The installation state recorded in an upgrade state file (UserInfo.Dat, key

@@ -35,7 +35,8 @@ BankPageCheck::~BankPageCheck()
 QString BankPageCheck::Run(TSQLiteDatabase &db)
 {
     try {
-        const TSQLiteTable check = db.getTable(QStringLiteral("pragma quick_check(1)"));
+        // The main file only: the learner file attached to the same connection has a check of its own.
+        const TSQLiteTable check = db.getTable(QStringLiteral("pragma main.quick_check(1)"));
         const QString verdict = check.eof() ? QString() : check.value(0).toString();
         return verdict == QLatin1String("ok") ? QString() : DamagedBank + verdict;
     } catch (const VellumError &error) {

@@ -5,8 +5,12 @@
 #include "core/bank/QuestionReads.h"
 
 #include "core/AppSettings.h"
+#include "core/Clock.h"
+#include "core/DataLocation.h"
 #include "core/GlobaUnit.h"
 #include "core/VellumError.h"
+#include "core/learner/Backups.h"
+#include "core/learner/LearnerFile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -60,6 +64,7 @@ void TdmMain::DataModuleCreate()
     }
 
     if (installing) {
+        backupBeforeInstall(key);
         try {
             BankInstall::MoveDownloadIntoPlace();
         } catch (const BankInstall::NothingMoved &error) {
@@ -133,6 +138,13 @@ void TdmMain::DataModuleCreate()
         return;
     }
 
+    if (!openLearnerFile(key)) {
+        SQLiteDB.reset();
+        NeedTerminate = true;
+        return;
+    }
+    if (installing)
+        logEventsWithoutQuestion();
     if (!pageCheckOutstanding())
         afterPageCheck();
     LoadGlobaParam();
@@ -147,6 +159,16 @@ void TdmMain::CarryOverProgress(const QString &previousBank, const QByteArray &k
 
 void TdmMain::DataModuleDestroy()
 {
+    m_learnerCheckWanted = false;
+    m_learnerCheckKey.clear();
+    m_learnerCheck.collect();
+    if (m_backups) {
+        // The last backup of the run; the connection's writes are all committed.
+        m_backups->finish();
+        if (!m_backups->lastResult().isEmpty())
+            TryWriteLog(m_backups->lastResult());
+        m_backups.reset();
+    }
     m_pageCheckWanted = false;
     m_pageCheckKey.clear();
     m_pageCheck.collect();
@@ -171,6 +193,13 @@ void TdmMain::afterPageCheck()
 
 void TdmMain::StartPageCheck()
 {
+    if (m_learnerCheckWanted) {
+        m_learnerCheckWanted = false;
+        m_learnerCheck.start(m_learnerPath, std::exchange(m_learnerCheckKey, QByteArray()), [this] {
+            if (!AwaitPageCheck())
+                QCoreApplication::quit();
+        });
+    }
     if (!m_pageCheckWanted)
         return;
     m_pageCheckWanted = false;
@@ -182,10 +211,53 @@ void TdmMain::StartPageCheck()
 
 bool TdmMain::pageCheckOutstanding() const
 {
-    return m_pageCheckWanted || m_pageCheck.pending();
+    return m_pageCheckWanted || m_pageCheck.pending() || m_learnerCheckWanted || m_learnerCheck.pending();
 }
 
 bool TdmMain::AwaitPageCheck()
+{
+    return awaitBankCheck() && awaitLearnerCheck();
+}
+
+bool TdmMain::awaitLearnerCheck()
+{
+    QString damage;
+    if (m_learnerCheckWanted) {
+        m_learnerCheckWanted = false;
+        m_learnerCheckKey.clear();
+        try {
+            const TSQLiteTable check = SQLiteDB->getTable(QStringLiteral("pragma learner.quick_check(1)"));
+            const QString verdict = check.eof() ? QString() : check.value(0).toString();
+            if (verdict != QLatin1String("ok"))
+                damage = verdict;
+        } catch (const VellumError &error) {
+            damage = error.message();
+        }
+    } else if (m_learnerCheck.pending()) {
+        damage = m_learnerCheck.collect();
+    } else {
+        return !NeedTerminate;
+    }
+    if (damage.isEmpty()) {
+        QFile::remove(m_learnerPath + Learner::UncheckedSuffix);
+        return true;
+    }
+    // The next start reads every page before it uses the file, and then offers
+    // the newest good backup.
+    QFile mark(m_learnerPath + Learner::UncheckedSuffix);
+    if (mark.open(QIODevice::WriteOnly))
+        mark.write(damage.toUtf8());
+    const QString text = Learner::ProblemText(m_learnerPath, Learner::CheckResult{Learner::FileState::Damaged, damage, 0})
+                         + QStringLiteral("\n程序将关闭；再次启动时可以从最近一次完好的备份恢复。");
+    MsgBox(text);
+    TryWriteLog(text + QStringLiteral(" (") + damage + QLatin1Char(')'));
+    NeedTerminate = true;
+    m_backups.reset();
+    SQLiteDB.reset();
+    return false;
+}
+
+bool TdmMain::awaitBankCheck()
 {
     QString damage;
     if (m_pageCheckWanted) {
@@ -217,6 +289,11 @@ int TdmMain::ExecSQL(const QString &sql)
 
 int TdmMain::ExecSQL(const QString &sql, const QVariantList &params)
 {
+    if (SQLiteDB && SQLiteDB->inTransaction()) {
+        // Part of RunInTransaction's work: its failure undoes the whole of it.
+        SQLiteDB->execSQL(sql, params);
+        return 0;
+    }
     return Write([&](TSQLiteDatabase &db) { db.execSQL(sql, params); }) ? 0 : -1;
 }
 
@@ -231,6 +308,8 @@ bool TdmMain::Write(const std::function<void(TSQLiteDatabase &)> &work)
     try {
         work(*SQLiteDB);
         SQLiteDB->commit();
+        if (m_backups)
+            m_backups->noteChange();
         return true;
     } catch (const VellumError &error) {
         MsgBox(error.message());
@@ -240,6 +319,133 @@ bool TdmMain::Write(const std::function<void(TSQLiteDatabase &)> &work)
             // A failed COMMIT may already have ended the transaction.
         }
         return false;
+    }
+}
+
+bool TdmMain::RunInTransaction(const std::function<void(TSQLiteDatabase &)> &work)
+{
+    if (!AwaitPageCheck())
+        return false;
+    if (!SQLiteDB)
+        throw VellumError(QStringLiteral("The question bank is not open"));
+    try {
+        SQLiteDB->beginTransaction();
+        work(*SQLiteDB);
+        SQLiteDB->commit();
+    } catch (const VellumError &error) {
+        try {
+            SQLiteDB->rollback();
+        } catch (const VellumError &) {
+            // A failed COMMIT may already have ended the transaction.
+        }
+        const QString text = QStringLiteral("本次答题结果没有保存，题库和学习记录都保持原样：\n") + error.message();
+        MsgBox(text);
+        TryWriteLog(text);
+        return false;
+    }
+    if (m_backups)
+        m_backups->noteChange();
+    return true;
+}
+
+bool TdmMain::openLearnerFile(const QByteArray &key)
+{
+    using namespace Learner;
+    m_learnerPath = InDataDir(BankFiles::Learner);
+    // A large file is read page by page beside the start, as the bank is, unless
+    // the last run found it damaged.
+    const bool readEveryPageNow = QFileInfo(m_learnerPath).size() <= LearnerPageCheckAtStartLimit
+                                  || QFile::exists(m_learnerPath + UncheckedSuffix);
+    CheckResult result = Prepare(m_learnerPath, key, readEveryPageNow);
+    if (!result.good()) {
+        const QString problem = ProblemText(m_learnerPath, result);
+        TryWriteLog(problem + QStringLiteral(" (") + result.detail + QLatin1Char(')'));
+        if (result.state == FileState::Newer) {
+            MsgBox(problem + QStringLiteral("\n请使用更新版本的程序。"));
+            return false;
+        }
+        const Backups::BackupSet newest = Backups::NewestGood(DataDir(), key);
+        const QString setAside = m_learnerPath + QStringLiteral(".damaged-")
+                                 + Clock::now().toUTC().toString(QStringLiteral("yyyyMMddHHmmss"));
+        QString question;
+        if (!newest.dir.isEmpty()) {
+            question = problem + QStringLiteral("\n\n最近一次完好的备份：%1。\n是否用这个备份恢复学习记录？\n"
+                                                "（原文件会保留为 %2；选“否”程序将关闭，文件保持原样。）")
+                                     .arg(newest.takenAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")), setAside);
+        } else {
+            question = problem + QStringLiteral("\n\n没有找到可用的备份。是否以空的学习记录开始？\n"
+                                                "（原文件会保留为 %1；选“否”程序将关闭，文件保持原样。）")
+                                     .arg(setAside);
+        }
+        if (!AskYesNo(question))
+            return false;
+        if (!QFile::rename(m_learnerPath, setAside)) {
+            MsgBox(QStringLiteral("无法保留原学习记录文件，程序将关闭：\n") + m_learnerPath);
+            return false;
+        }
+        try {
+            if (!newest.dir.isEmpty())
+                Backups::RestoreLearnerFile(newest, m_learnerPath, key);
+        } catch (const VellumError &error) {
+            QFile::rename(setAside, m_learnerPath);
+            MsgBox(QStringLiteral("恢复备份失败，程序将关闭：\n") + error.message());
+            TryWriteLog(error.message());
+            return false;
+        }
+        result = Prepare(m_learnerPath, key);
+        if (!result.good()) {
+            MsgBox(ProblemText(m_learnerPath, result));
+            return false;
+        }
+        TryWriteLog(newest.dir.isEmpty() ? QStringLiteral("A new learner file was started; the old one was kept as ") + setAside
+                                         : QStringLiteral("The learner file was restored from ") + newest.dir);
+    }
+    try {
+        step("attach learner file");
+        Attach(*SQLiteDB, m_learnerPath, key);
+    } catch (const VellumError &error) {
+        const QString text = ProblemText(m_learnerPath, CheckResult{FileState::Damaged, error.message(), 0});
+        MsgBox(text);
+        TryWriteLog(text + QStringLiteral(" (") + error.message() + QLatin1Char(')'));
+        return false;
+    }
+    if (readEveryPageNow) {
+        QFile::remove(m_learnerPath + UncheckedSuffix);
+    } else {
+        m_learnerCheckWanted = true;
+        m_learnerCheckKey = key;
+    }
+    m_backups = std::make_unique<Backups::Scheduler>(DataDir(), key);
+    return true;
+}
+
+void TdmMain::logEventsWithoutQuestion()
+{
+    try {
+        const TSQLiteTable t = SQLiteDB->getTable(QStringLiteral(
+            "select count(*), count(distinct QuestionID) from learner.AnswerEvent "
+            "where QuestionID not in (select MedicalID from main.MedicalInfo)"));
+        const qint64 events = t.eof() ? 0 : t.value(0).toLongLong();
+        if (events > 0)
+            TryWriteLog(QStringLiteral("%1 answer(s) on record of %2 question(s) that the installed bank no longer holds "
+                                       "are kept in the learner file.").arg(events).arg(t.value(1).toLongLong()));
+    } catch (const VellumError &error) {
+        TryWriteLog(QStringLiteral("The answers on record could not be compared with the installed bank: ") + error.message());
+    }
+}
+
+void TdmMain::backupBeforeInstall(const QByteArray &key)
+{
+    // Only when the bank in use is still there: a resumed installation has moved it.
+    if (!exists(BankFiles::Bank))
+        return;
+    try {
+        step("backup before install");
+        const QString set = Learner::Backups::Write(DataDir(), key, Clock::now().toUTC());
+        TryWriteLog(QStringLiteral("Backup before the installation: ") + set);
+    } catch (const VellumError &error) {
+        // The installation keeps the bank in use as its own backup in any case.
+        TryWriteLog(QStringLiteral("No backup before the installation: ") + error.message());
     }
 }
 

@@ -341,7 +341,7 @@ void TfrmBaseTab::MarkPaper()
             return;
         }
         ShowMessageWindow(TfrmShowMessage::MarkingResult, BuildScoreTable(marking.markResult));
-        SaveMarkResult(marking.rightList, marking.wrongList);
+        SaveMarkResult(marking.rightList, marking.wrongList, marking.answers);
     } else {
         m_page->redo();
     }
@@ -548,9 +548,16 @@ void TfrmBaseTab::UpdateHistoryRows(const QString &subCategory, const QString &i
     History::UpdateHistoryRows(*dmMain, subCategory, ids, right);
 }
 
-void TfrmBaseTab::SaveMarkResult(const QString &rightList, const QString &wrongList)
+void TfrmBaseTab::SaveMarkResult(const QString &rightList, const QString &wrongList, const QString &answers)
 {
-    History::SaveMarkResult(*dmMain, rightList, wrongList);
+    int refused = 0;
+    QList<Learner::AnswerEvent> events = Learner::EventsFromPage(answers, &refused);
+    if (refused > 0)
+        TryWriteLog(QStringLiteral("%1 answer(s) of the marked page refused: not a plain question id and outcome").arg(refused));
+    // The module is the frame's class without its prefix ("SpecialPractice"); the
+    // item is the title the learner sees.
+    const QString module = QString::fromLatin1(metaObject()->className()).remove(QStringLiteral("Tfrm"));
+    History::SaveMarkResult(*dmMain, rightList, wrongList, Learner::NewMarking(module, panlTopTitle->text(), std::move(events)));
 }
 
 QString TfrmBaseTab::BuildScoreTable(const QString &markResult) const

@@ -84,7 +84,8 @@ public:
     // Marking and practice history.
     void AddHistoryRows(const QString &subCategory);
     void UpdateHistoryRows(const QString &subCategory, const QString &ids, bool right);
-    void SaveMarkResult(const QString &rightList, const QString &wrongList);
+    // `answers`: the page's MarkAnswers, recorded in the learner file with the counters.
+    void SaveMarkResult(const QString &rightList, const QString &wrongList, const QString &answers = QString());
     QString BuildScoreTable(const QString &markResult) const;
 
     HtmlView *view() const { return wbHTMLContainer; }

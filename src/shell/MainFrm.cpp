@@ -1,5 +1,7 @@
 #include "shell/MainFrm.h"
 
+#include "shell/SettingsFrm.h"
+
 #include "core/Clock.h"
 #include "core/GlobaUnit.h"
 #include "core/MainDm.h"
@@ -19,6 +21,7 @@
 #include <QStyleOptionToolButton>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 MenuButton::MenuButton(const TImageList *images, QWidget *parent) : QToolButton(parent), m_images(images)
@@ -79,6 +82,23 @@ TfrmMain::TfrmMain(ModuleRegistry modules, QWidget *parent) : QMainWindow(parent
         btnMenu[static_cast<size_t>(i)] = button;
         connect(button, &QToolButton::clicked, this, [this, button] { MainMenuClick(button); });
     }
+    // The program's own tools stand at the right end, after the bank's modules.
+    auto *gap = new QWidget(tbarMain);
+    gap->setObjectName(QStringLiteral("tbarGap"));
+    gap->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    tbarMain->addWidget(gap);
+    btnSettings = new QToolButton(tbarMain);
+    btnSettings->setObjectName(QStringLiteral("btnSettings"));
+    btnSettings->setText(QStringLiteral("设置"));
+    btnSettings->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    btnSettings->setFocusPolicy(Qt::StrongFocus);
+    tbarMain->addWidget(btnSettings);
+    connect(btnSettings, &QToolButton::clicked, this, [this] {
+        // Window-modal and not blocking: the module behind stays as it is.
+        auto *settings = new TfrmSettings(this);
+        settings->setAttribute(Qt::WA_DeleteOnClose);
+        settings->open();
+    });
 
     pgctMain = new QStackedWidget(this);
     pgctMain->setObjectName(QStringLiteral("pgctMain"));

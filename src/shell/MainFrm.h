@@ -60,6 +60,8 @@ public:
     void MenuFeedback();
 
     MenuButton *menuButton(int index) const { return btnMenu.at(static_cast<size_t>(index)); }
+    // 设置, at the right end of the toolbar: opens the settings window.
+    QToolButton *settingsButton() const { return btnSettings; }
     // Whether the button has a row of the category tree (buttons without one stay hidden).
     bool isMenuButtonShown(int index) const;
     MenuButton *CurrMenuButton = nullptr;
@@ -82,6 +84,7 @@ private:
     QToolBar *tbarMain = nullptr;
     TImageList ilMainMenu{100, 60};
     std::array<MenuButton *, 10> btnMenu{};
+    QToolButton *btnSettings = nullptr;
     QStackedWidget *pgctMain = nullptr;
     std::array<QWidget *, 10> tbstMain{};
     QLabel *tbclMain = nullptr;

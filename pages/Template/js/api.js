@@ -24,6 +24,7 @@ var MarkingExamination = Vellum.guard('MarkingExamination', function () {
   MarkResult = '';
   RigthList = '';
   WrongList = '';
+  MarkAnswers = '';
   Vellum.marking.mark();
   return 1;
 });

@@ -18,6 +18,9 @@ var MarkResult = "";
 // "subCategory:id,id|" per sub-category, "-1" for an empty id list.
 var RigthList = "";
 var WrongList = "";
+// JSON array, one entry per marked question in page order:
+// {"id": MedicalID, "sub": sub-category, "outcome": "right"|"wrong"|"skipped", "answer": text given}.
+var MarkAnswers = "";
 // Error-report flow: "1" when several questions show at once.
 var NeedQuestionNo = "0";
 var CurrCataQuestionNums = 0;

@@ -5,7 +5,9 @@
  * every unit of each block (see blocks.js) and produces:
  *   MarkResult  "typeName:count:right|" per category type that has questions;
  *   RigthList   "subCategory:id,id|" per sub-category ("-1" when no id);
- *   WrongList   the same entries, in the same order, with the wrong ids.
+ *   WrongList   the same entries, in the same order, with the wrong ids;
+ *   MarkAnswers every marked question with its outcome and the answer given
+ *               (JSON), for the learner's record of answers.
  *
  * Sub-categories: a plain block reports the value of its own
  * "Question_SubCategoryID_" input. A passage container ("0") is never reported
@@ -98,6 +100,7 @@
     const order = [];
     const lists = Object.create(null);
     const marked = Object.create(null);
+    const answers = [];
     V.pageKeys().forEach(function (key) {
       let count = 0;
       let right = 0;
@@ -108,6 +111,8 @@
           if (!q || !A.isGradable(q.type) || marked[q.suffix]) return;
           marked[q.suffix] = true;
           const outcome = M.markQuestion(q);
+          answers.push({ id: String(id), sub: sub, outcome: outcome,
+            answer: outcome === 'skipped' ? '' : String(A.currentAnswer(q)) });
           count++;
           if (!lists[sub]) {
             lists[sub] = { right: [], wrong: [] };
@@ -130,6 +135,7 @@
     window.WrongList = order.map(function (s) {
       return s + ':' + (lists[s].wrong.length ? lists[s].wrong.join(',') : '-1') + '|';
     }).join('');
+    window.MarkAnswers = JSON.stringify(answers);
     window.IsMarked = 1;
     document.body.classList.add('is-marked');
   };

@@ -53,7 +53,9 @@ QStringList filesOf(const ProgramFolder &folder)
     QDirIterator it(folder.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = root.relativeFilePath(it.next());
-        if (!file.startsWith(QLatin1String("log/")))
+        // The log, and the learner file that a first start makes new and empty,
+        // are the run's own; everything else belongs to the installation.
+        if (!file.startsWith(QLatin1String("log/")) && file != QLatin1String("Data/Learner.db"))
             files << file;
     }
     files.sort();

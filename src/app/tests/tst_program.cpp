@@ -15,6 +15,9 @@
 #include <csignal>
 #include <sys/types.h>
 
+#include "LearnerFixture.h"
+#include "core/AppSettings.h"
+
 using TestSupport::ProgramFolder;
 
 namespace {
@@ -166,7 +169,55 @@ private slots:
     void drawingSettingDecidesHowTheEngineDraws();
     void secondStart_bringsTheRunningOneForwardAndEnds();
     void twoStartsAtOnce_installAPendingBankOnce();
+    void progressMovesToAnotherComputerWithoutDisplay();
 };
+
+// Export on one program folder, import into another, twice, all without a
+// display: the answer on record arrives once, and is kept although the bank does
+// not hold its question.
+void ProgramTest::progressMovesToAnotherComputerWithoutDisplay()
+{
+    ProgramFolder home;
+    ProgramFolder away;
+    QVERIFY(TestSupport::copyDemoProgram(home));
+    QVERIFY(TestSupport::copyDemoProgram(away));
+    QProcessEnvironment env = baseEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(name));
+    const QString file = home.path(QStringLiteral("progress.json"));
+    const QStringList exportArgs{QStringLiteral("--program-dir"), home.path(), QStringLiteral("--export-progress"), file};
+
+    // The first command makes the learner file; then an answer is put on record.
+    Run r = run(QStringLiteral(VELLUM_BINARY), exportArgs, env);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QFile ini(home.path(QStringLiteral("vellum.ini")));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray key = AppSettings::databaseKeyFromIniText(ini.readAll());
+    LearnerFixture::record(home.path(QStringLiteral("Data/Learner.db")), key,
+                           {LearnerFixture::marking(QStringLiteral("moved-1"), QDateTime(QDate(2026, 12, 15), QTime(9, 0), Qt::UTC),
+                                                    {{999999999, Learner::Outcome::Wrong}})});
+    r = run(QStringLiteral(VELLUM_BINARY), exportArgs, env);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QVERIFY2(r.out.contains(QStringLiteral("学习进度已导出")), qPrintable(r.out));
+    QVERIFY(TestSupport::readText(file).contains(QStringLiteral("\"uid\":\"moved-1\"")));
+    QVERIFY(TestSupport::readText(home.path(QStringLiteral("progress.csv"))).contains(QStringLiteral("moved-1,")));
+
+    const QStringList importArgs{QStringLiteral("--program-dir"), away.path(), QStringLiteral("--import-progress"), file};
+    r = run(QStringLiteral(VELLUM_BINARY), importArgs, env);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QVERIFY2(r.out.contains(QStringLiteral("新增练习 1 次、答题记录 1 条")), qPrintable(r.out));
+    QVERIFY2(r.out.contains(QStringLiteral("1 条答题记录的试题不在当前题库中")), qPrintable(r.out));
+    r = run(QStringLiteral(VELLUM_BINARY), importArgs, env);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QVERIFY2(r.out.contains(QStringLiteral("没有任何改变")), qPrintable(r.out));
+    QCOMPARE(LearnerFixture::events(away.path(QStringLiteral("Data/Learner.db")), key).size(), 1);
+
+    // A file that is not an export: refused, exit status 1, the reason printed.
+    r = run(QStringLiteral(VELLUM_BINARY), {QStringLiteral("--program-dir"), away.path(), QStringLiteral("--import-progress"),
+                                             away.path(QStringLiteral("vellum.ini"))}, env);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("进度文件无法导入")), qPrintable(r.err));
+}
 
 void ProgramTest::helpAndVersionAnswerWithoutDisplay_data()
 {

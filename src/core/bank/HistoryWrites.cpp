@@ -41,6 +41,12 @@ void applyUpdate(TSQLiteDatabase &db, const HistoryUpdate &update)
 
 } // namespace
 
+void ApplyMarking(TSQLiteDatabase &db, const QList<HistoryUpdate> &updates)
+{
+    for (const HistoryUpdate &update : updates)
+        applyUpdate(db, update);
+}
+
 bool SaveMarking(TdmMain &dm, const QList<HistoryUpdate> &updates)
 {
     if (updates.isEmpty())

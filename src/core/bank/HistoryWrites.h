@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 class TdmMain;
+class TSQLiteDatabase;
 
 // The writes of the practice history (table MedicalOPHistory). Values reach SQL
 // only as bound parameters. A write that fails has been shown by the data module
@@ -21,6 +22,9 @@ struct HistoryUpdate
 // Applies every outcome of one marking in one transaction: all of them or, when
 // any statement fails, none. True when committed (also for no outcome at all).
 bool SaveMarking(TdmMain &dm, const QList<HistoryUpdate> &updates);
+// The same statements inside a transaction the caller holds (a marking that also
+// writes the learner file); a failing statement raises VellumError.
+void ApplyMarking(TSQLiteDatabase &db, const QList<HistoryUpdate> &updates);
 
 // Gives every question of the set an all-zero history row, unless the set
 // already has history rows. True when committed.

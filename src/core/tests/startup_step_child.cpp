@@ -1,6 +1,7 @@
 // Runs the data module's start-up on a program folder, printing every file step
 // it reaches ("STEP <name>") and every message box ("MESSAGE <text>"), and kills
-// itself with SIGKILL just before the n-th step, as a power cut would.
+// itself with SIGKILL just before the n-th step, as a power cut would. The steps
+// of a backup set (written before an installation) count as steps too.
 //   startup_step_child <program folder> <n, 0 for never>
 // Exit status: 0 when a bank opened, 1 when the start failed.
 
@@ -8,6 +9,7 @@
 #include "core/Clock.h"
 #include "core/MainDm.h"
 #include "core/Prompter.h"
+#include "core/learner/Backups.h"
 
 #include <QCoreApplication>
 #include <csignal>
@@ -56,6 +58,7 @@ int main(int argc, char *argv[])
     SetStartupStepHook(onStep);
     // The exam dates of the test banks lie ahead of this day: they are carried over.
     const Clock::FixedTime today(QDateTime(QDate(2026, 12, 1), QTime(9, 0)));
+    Learner::Backups::SetBackupStepHook(onStep);
     TdmMain dm;
     return dm.NeedTerminate ? 1 : 0;
 }

@@ -24,7 +24,8 @@ private slots:
     void execSqlConstraintViolationRollsBackAndNextStatementRuns();
     void execSqlFailureMessages_data();
     void execSqlFailureMessages();
-    void execSqlInsideOpenTransactionRaisesToCaller();
+    void execSqlInsideOpenTransactionJoinsIt();
+    void runInTransactionCommitsAllOrNothing();
     void openSqlReturnsAllRowsOrNoneWithMessage();
     void openSqlWithoutMatchIsAtEndAndReaderRaises();
     void fieldReaders_data();
@@ -131,15 +132,15 @@ void DataModuleTest::execSqlFailureMessages()
              qPrintable(m_prompter->messages.at(0).second));
 }
 
-void DataModuleTest::execSqlInsideOpenTransactionRaisesToCaller()
+void DataModuleTest::execSqlInsideOpenTransactionJoinsIt()
 {
+    // Inside an open transaction (the work of RunInTransaction) ExecSQL writes as
+    // part of it: the caller's rollback undoes it, and a failing statement raises
+    // to the caller, who rolls the whole back and tells the learner once.
     m_dm->SQLiteDB->beginTransaction();
-    try {
-        m_dm->ExecSQL(QStringLiteral("update words set Hits=1 where id=1"));
-        QFAIL("ExecSQL inside an open transaction returned");
-    } catch (const VellumError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Transaction already open"));
-    }
+    QCOMPARE(m_dm->ExecSQL(QStringLiteral("update words set Hits=1 where id=1")), 0);
+    QCOMPARE(count(QStringLiteral("id=1 and Hits=1")), 1);
+    QVERIFY_THROWS_EXCEPTION(VellumError, m_dm->ExecSQL(QStringLiteral("update no_such_table set x=1")));
     QVERIFY(m_prompter->messages.isEmpty());
     try {
         m_dm->SQLiteDB->beginTransaction();
@@ -149,6 +150,25 @@ void DataModuleTest::execSqlInsideOpenTransactionRaisesToCaller()
     }
     m_dm->SQLiteDB->rollback();
     QCOMPARE(count(QStringLiteral("id=1 and Hits=7")), 1);
+}
+
+// RunInTransaction: all of the work or none of it, one message on failure.
+void DataModuleTest::runInTransactionCommitsAllOrNothing()
+{
+    QVERIFY(m_dm->RunInTransaction([this](TSQLiteDatabase &) {
+        QCOMPARE(m_dm->ExecSQL(QStringLiteral("update words set Hits=2 where id=1")), 0);
+    }));
+    QCOMPARE(count(QStringLiteral("id=1 and Hits=2")), 1);
+    QVERIFY(!m_dm->RunInTransaction([this](TSQLiteDatabase &db) {
+        m_dm->ExecSQL(QStringLiteral("update words set Hits=3 where id=1"));
+        db.execSQL(QStringLiteral("update no_such_table set x=1"));
+    }));
+    QCOMPARE(count(QStringLiteral("id=1 and Hits=2")), 1);
+    QVERIFY(!m_dm->SQLiteDB->inTransaction());
+    QCOMPARE(m_prompter->messages.size(), 1);
+    QVERIFY(m_prompter->messages.first().second.contains(QStringLiteral("题库和学习记录都保持原样")));
+    m_prompter->messages.clear();
+    QCOMPARE(m_dm->ExecSQL(QStringLiteral("update words set Hits=7 where id=1")), 0); // as the other cases expect
 }
 
 void DataModuleTest::openSqlReturnsAllRowsOrNoneWithMessage()

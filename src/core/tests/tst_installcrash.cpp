@@ -4,6 +4,7 @@
 // learner's progress, and no file is left behind.
 
 #include "BankFixture.h"
+#include "LearnerFixture.h"
 #include "core/MainDm.h"
 #include "TestSupport.h"
 
@@ -65,6 +66,11 @@ Progress prepare(const ProgramFolder &folder, int scenario)
     const QByteArray downloadKey = scenario == DownloadWithOtherKey ? OtherKey : TestSupport::Key;
     makeFullBank(folder.path(BankFiles::Download), downloadKey, QStringLiteral("new"), NewQuestions);
     BankFixture::writeUserInfo(folder.path(BankFiles::UserInfo), QStringLiteral("1"));
+    // The learner file with its answers, one of a question the new bank lacks.
+    Learner::Create(folder.path(BankFiles::Learner), TestSupport::Key);
+    LearnerFixture::record(folder.path(BankFiles::Learner), TestSupport::Key,
+                           {LearnerFixture::marking(QStringLiteral("m"), QDateTime(QDate(2026, 12, 1), QTime(8, 0), Qt::UTC),
+                                                    {{1, Learner::Outcome::Right}, {3, Learner::Outcome::Wrong}})});
     if (scenario != DownloadWithOtherKey)
         return Progress{{QStringLiteral("1/10 yd=2 cd=1 last=2"), QStringLiteral("2/12 yd=1 cd=0 last=1")},
                         {QStringLiteral("2")}, QStringLiteral("2027/03/09")};
@@ -123,10 +129,13 @@ void InstallCrashTest::killedAtEveryStepThenStartedAgain()
     }
     qDebug("steps of the road: %s", qPrintable(road.join(QStringLiteral(", "))));
     QVERIFY(road.contains(QStringLiteral("rename bank to backup")));
+    QVERIFY(road.contains(QStringLiteral("set written"))); // the backup before the installation
 
     for (int n = 1; n <= road.size(); ++n) {
         ProgramFolder folder;
         const Progress expected = prepare(folder, scenario);
+        const QStringList learnerEvents = LearnerFixture::events(folder.path(BankFiles::Learner), TestSupport::Key);
+        QCOMPARE(learnerEvents.size(), 2);
         // Walk the road until the n-th step, where the process is killed.
         int passed = 0;
         Start start;
@@ -152,8 +161,11 @@ void InstallCrashTest::killedAtEveryStepThenStartedAgain()
         QVERIFY2(bankTag(folder) == expectedBank, qPrintable(at));
         QVERIFY2(readProgress(folder.path(BankFiles::Bank), TestSupport::Key) == expected,
                  qPrintable(QStringLiteral("progress lost after a kill at \"%1\"").arg(at)));
-        QVERIFY2(QDir(folder.path(QStringLiteral("Data"))).entryList(QDir::Files) == QStringList{QStringLiteral("MedicalDB EN.DB")},
+        QVERIFY2(QDir(folder.path(QStringLiteral("Data"))).entryList(QDir::Files)
+                     == (QStringList{QStringLiteral("Learner.db"), QStringLiteral("MedicalDB EN.DB")}),
                  qPrintable(at));
+        // The installation never touches the learner file: every answer is there.
+        QVERIFY2(LearnerFixture::events(folder.path(BankFiles::Learner), TestSupport::Key) == learnerEvents, qPrintable(at));
         // The state file is gone, or (killed just before its deletion) says nothing is pending.
         if (QFile::exists(folder.path(BankFiles::UserInfo))) {
             const QSettings info(folder.path(BankFiles::UserInfo), QSettings::IniFormat);

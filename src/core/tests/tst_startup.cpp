@@ -501,7 +501,7 @@ void StartupTest::leftoverBackupIsReplacedAndDownloadInstalled()
     QCOMPARE(bankTag(folder), QStringLiteral("new"));
     // The progress is the bank in use's, not the old backup's.
     QCOMPARE(readProgress(folder.path(BankFiles::Bank), TestSupport::Key), carriedProgress());
-    QCOMPARE(dataFiles(folder), QStringList{QStringLiteral("MedicalDB EN.DB")});
+    QCOMPARE(dataFiles(folder), (QStringList{QStringLiteral("Learner.db"), QStringLiteral("MedicalDB EN.DB")}));
     QVERIFY(!exists(folder, BankFiles::UserInfo));
     const QString log = todaysLog(folder);
     QVERIFY2(log.contains(QStringLiteral("An old backup")), qPrintable(log));
@@ -577,8 +577,12 @@ void StartupTest::damagedBankShowsClearMessageAndChangesNoFile()
     QVERIFY2(text.contains(shown.arg(folder.path().chopped(1))), qPrintable(text));
     qDebug("%s -> %s", qPrintable(damage), qPrintable(text.simplified()));
     QVERIFY(todaysLog(folder).contains(text));
-    // No file was made, moved or changed.
-    QCOMPARE(dataFiles(folder), filesBefore);
+    // No file was moved or changed. The only file that may have been made is the
+    // learner file, new and empty, when the bank opened before its damage was found.
+    QStringList filesAfter = dataFiles(folder);
+    if (!filesBefore.contains(QStringLiteral("Learner.db")))
+        filesAfter.removeAll(QStringLiteral("Learner.db"));
+    QCOMPARE(filesAfter, filesBefore);
     QCOMPARE(fileBytes(bank), before);
     QVERIFY(!exists(folder, BankFiles::UserInfo));
 }
@@ -602,7 +606,7 @@ void StartupTest::progressSurvivesInstallationOfNewBank()
     QCOMPARE(progress.history, carriedProgress().history); // question 3 is gone, and its history with it
     QCOMPARE(progress.donePlans, carriedProgress().donePlans);
     QCOMPARE(progress.examDate, carriedProgress().examDate);
-    QCOMPARE(dataFiles(folder), QStringList{QStringLiteral("MedicalDB EN.DB")});
+    QCOMPARE(dataFiles(folder), (QStringList{QStringLiteral("Learner.db"), QStringLiteral("MedicalDB EN.DB")}));
     const QString log = todaysLog(folder);
     QVERIFY2(log.contains(QStringLiteral("3 history rows carried, 1 seeded, 1 dropped")), qPrintable(log));
     QVERIFY2(log.contains(QStringLiteral("exam date 2027/06/18 carried")), qPrintable(log));
@@ -658,7 +662,7 @@ void StartupTest::failedCarryOverRollsBackWithNothingLost()
     dm.DataModuleDestroy();
     QCOMPARE(bankTag(folder), QStringLiteral("old"));
     QCOMPARE(readProgress(folder.path(BankFiles::Bank), TestSupport::Key), before);
-    QCOMPARE(dataFiles(folder), QStringList{QStringLiteral("MedicalDB EN.DB")});
+    QCOMPARE(dataFiles(folder), (QStringList{QStringLiteral("Learner.db"), QStringLiteral("MedicalDB EN.DB")}));
 }
 
 void StartupTest::unwritableLogFolderDoesNotStopStart()

@@ -82,6 +82,19 @@ History history(qint64 medicalId)
             GetFieldInt(*rows, QStringLiteral("Ext2"))};
 }
 
+// The answers on record in the learner file: "id sub outcome [answer] module", in order.
+QStringList answersOnRecord()
+{
+    const auto rows = dmMain->OpenSQL(QStringLiteral(
+        "select QuestionID, SubCategory, Outcome, Answer, Module from learner.AnswerEvent order by EventID"));
+    QStringList out;
+    for (; rows && !rows->eof(); rows->next())
+        out << QStringLiteral("%1 %2 %3 [%4] %5").arg(rows->value(0).toString(), rows->value(1).toString(),
+                                                      rows->value(2).toString(), rows->value(3).toString(),
+                                                      rows->value(4).toString());
+    return out;
+}
+
 char *toString(const History &h)
 {
     return QTest::toString(QStringLiteral("YD=%1 CD=%2 Ext2=%3").arg(h.yd).arg(h.cd).arg(h.ext2));
@@ -169,6 +182,14 @@ void SpecialPracticeTest::chapter_marksAndRecordsHistory()
     QCOMPARE(history(100102), (History{0, 1, 2}));
     QCOMPARE(history(100103), (History{0, 0, 0})); // unanswered: neither right nor wrong
     QCOMPARE(history(100201), (History{1, 0, 1}));
+    // Every question of the page is on record with its outcome (1 right, 2 wrong,
+    // 3 unanswered) and the answer given, in the marking's one commit.
+    const QStringList recorded = answersOnRecord();
+    QCOMPARE(recorded.size(), 4);
+    QVERIFY2(recorded.contains(QStringLiteral("100101 1001 1 [A] SpecialPractice")), qPrintable(recorded.join(u'\n')));
+    QVERIFY(recorded.contains(QStringLiteral("100102 1001 2 [A] SpecialPractice")));
+    QVERIFY(recorded.contains(QStringLiteral("100103 1001 3 [] SpecialPractice")));
+    QVERIFY(recorded.contains(QStringLiteral("100201 1002 1 [ Heart ] SpecialPractice")));
     QVERIFY(frame()->Marked);
     QCOMPARE(frame()->findChild<QPushButton *>(QStringLiteral("bbtnShowMark"))->text(), QStringLiteral("重新答题"));
     QVERIFY(frame()->AnswersShown);
@@ -409,6 +430,7 @@ void SpecialPracticeTest::answerWithQuoteAndAmpersand_canBeMarkedRight()
                               "OnTextChange(e); e.dispatchEvent(new Event('input',{bubbles:true}));})()"));
     QVERIFY(markAndReadScore(frame()).contains(QStringLiteral("100.00%")));
     QCOMPARE(history(100601), (History{1, 0, 1}));
+    QCOMPARE(answersOnRecord(), QStringList{QStringLiteral("100601 1006 1 [5 & \"6\" mg] SpecialPractice")});
 }
 
 void SpecialPracticeTest::failedMarking_showsMessageAndWritesNoHistory()
@@ -428,6 +450,7 @@ void SpecialPracticeTest::failedMarking_showsMessageAndWritesNoHistory()
     QCOMPARE(m_module->prompter().texts(), QStringList{QStringLiteral("批阅没有完成，本次答题结果未记录，请重新批阅。")});
     QCOMPARE(history(100101), (History{1, 0, 1})); // the first chapter's lists were not applied again
     QCOMPARE(history(100301), (History{0, 0, 0}));
+    QCOMPARE(answersOnRecord().size(), 4); // the first chapter's marking only
     QVERIFY(!frame()->Marked);
     QCOMPARE(frame()->findChild<QPushButton *>(QStringLiteral("bbtnShowMark"))->text(), QStringLiteral("批阅试卷"));
 }

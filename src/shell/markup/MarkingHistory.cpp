@@ -166,7 +166,8 @@ std::optional<Bank::HistoryUpdate> historyUpdate(const QString &subCategory, con
 
 } // namespace
 
-void SaveMarkResult(TdmMain &dm, const QString &rightList, const QString &wrongList)
+// The marking's counter updates, entry by entry; refused entries are logged.
+static QList<Bank::HistoryUpdate> markingUpdates(const QString &rightList, const QString &wrongList)
 {
     const QStringList rightEntries = resultEntries(rightList);
     const QStringList wrongEntries = wrongList.split(EntryEnd);
@@ -184,8 +185,20 @@ void SaveMarkResult(TdmMain &dm, const QString &rightList, const QString &wrongL
                 updates << std::move(*update);
         }
     }
-    // The whole marking is kept, or none of it.
-    Bank::SaveMarking(dm, updates);
+    return updates;
+}
+
+void SaveMarkResult(TdmMain &dm, const QString &rightList, const QString &wrongList,
+                    const Learner::MarkingRecord &answers)
+{
+    const QList<Bank::HistoryUpdate> updates = markingUpdates(rightList, wrongList);
+    if (updates.isEmpty() && answers.events.isEmpty())
+        return;
+    // The whole marking is kept in both files, or none of it in either.
+    dm.RunInTransaction([&](TSQLiteDatabase &db) {
+        Bank::ApplyMarking(db, updates);
+        Learner::RecordMarking(db, answers);
+    });
 }
 
 void UpdateHistoryRows(TdmMain &dm, const QString &subCategory, const QString &ids, bool right)

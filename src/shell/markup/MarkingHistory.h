@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/learner/AnswerEvents.h"
+
 #include <QString>
 
 class TdmMain;
@@ -29,9 +31,11 @@ QString BuildScoreTable(const QString &markResult);
 
 // Walks the RigthList and WrongList of a marked page in step, right entry first,
 // and stops at the first empty right entry or after the last one. The accepted
-// entries are written as one transaction (Bank::SaveMarking): when any of them
-// fails, the marking leaves no trace in the history.
-void SaveMarkResult(TdmMain &dm, const QString &rightList, const QString &wrongList);
+// entries (Bank::ApplyMarking) and the marking's answers on record (learner file)
+// are one transaction over both files: when any write fails, the marking leaves
+// no trace in either.
+void SaveMarkResult(TdmMain &dm, const QString &rightList, const QString &wrongList,
+                    const Learner::MarkingRecord &answers = {});
 
 // Adds one marking outcome to the listed questions: right adds to YD and sets
 // Ext2 to 1, wrong adds to CD and sets Ext2 to 2. Sub-category "0" or ids "-1"

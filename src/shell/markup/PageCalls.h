@@ -24,6 +24,7 @@ inline const QString IsMarked = QStringLiteral("IsMarked");
 inline const QString MarkResult = QStringLiteral("MarkResult");
 inline const QString RightList = QStringLiteral("RigthList");
 inline const QString WrongList = QStringLiteral("WrongList");
+inline const QString MarkAnswers = QStringLiteral("MarkAnswers");
 inline const QString CurrentLetter = QStringLiteral("CurrChr");
 inline const QString CurrentGroup = QStringLiteral("CurrGroupID");
 inline const QString NeedQuestionNo = QStringLiteral("NeedQuestionNo");

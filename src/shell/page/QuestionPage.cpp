@@ -84,12 +84,13 @@ QuestionPage::Marking QuestionPage::mark()
     QString done;
     QVariantMap lists;
     if (!WBRunScriptThenRead(m_view, PageCalls::MarkPage(),
-                             {PageCalls::MarkResult, PageCalls::WrongList, PageCalls::RightList}, &done, &lists)
+                             {PageCalls::MarkResult, PageCalls::WrongList, PageCalls::RightList, PageCalls::MarkAnswers}, &done, &lists)
         || done != QLatin1String("1"))
         return marking;
     marking.markResult = lists.value(PageCalls::MarkResult).toString();
     marking.wrongList = lists.value(PageCalls::WrongList).toString();
     marking.rightList = lists.value(PageCalls::RightList).toString();
+    marking.answers = lists.value(PageCalls::MarkAnswers).toString();
     marking.ok = true;
     return marking;
 }

@@ -38,6 +38,7 @@ public:
     {
         bool ok = false; // false: the page failed to mark; the lists are empty
         QString markResult, rightList, wrongList;
+        QString answers; // MarkAnswers: JSON, one entry per marked question
     };
     // Marks the answers in the page and reads the result back.
     Marking mark();

@@ -6,7 +6,14 @@
 #include "TestSupport.h"
 #include "core/VellumError.h"
 
+#include "core/Clock.h"
+#include "core/GlobaUnit.h"
+#include "core/learner/AnswerEvents.h"
+
+#include <QCryptographicHash>
+#include <QFile>
 #include <QTest>
+#include <ctime>
 #include <memory>
 
 #define SQLITE_HAS_CODEC 1
@@ -75,6 +82,26 @@ QStringList changed(const QStringList &rows)
 
 // Transactions begun on the traced connection.
 int g_transactions = 0;
+
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// The answers of a page as MarkAnswers reports them: 101 right, 102 wrong, 103 unanswered.
+const QString PageAnswers = QStringLiteral(
+    R"j([{"id":"101","sub":"12","outcome":"right","answer":"A"},{"id":"102","sub":"12","outcome":"wrong","answer":"BD"},)j"
+    R"j({"id":"103","sub":"12","outcome":"skipped","answer":""}])j");
+
+const char *g_failAt = nullptr;
+void failAtStep(const char *step)
+{
+    if (g_failAt && qstrcmp(step, g_failAt) == 0)
+        throw VellumError(QStringLiteral("injected failure at ") + QLatin1String(step));
+}
 
 int traceStatement(unsigned, void *context, void *, void *text)
 {
@@ -378,6 +405,103 @@ private slots:
         // The ids part: "101) or 1=1", the line break, then 5000 characters.
         QVERIFY2(entry.contains(QStringLiteral("ids \"101) or 1=1??xxx")), qPrintable(entry));
         QVERIFY2(entry.contains(QStringLiteral("(5013 characters)")), qPrintable(entry));
+    }
+    QStringList answersOnRecord()
+    {
+        const auto table = m_dm->OpenSQL(QStringLiteral(
+            "select e.QuestionID, e.SubCategory, e.Outcome, e.Answer, e.AnsweredAtUtc, e.StudyDay, e.Module, e.Item, "
+            "m.Uid = e.MarkingUid from learner.AnswerEvent e join learner.Marking m on m.Uid = e.MarkingUid "
+            "order by e.EventID"));
+        QStringList rows;
+        for (; table && !table->eof(); table->next()) {
+            QStringList values;
+            for (int i = 0; i < table->columnCount(); ++i)
+                values << table->value(i).toString();
+            rows << values.join(u'|');
+        }
+        return rows;
+    }
+
+    // One event per question of the page, in the same commit as the counters:
+    // UTC time, the study day (03:30 in China still counts for the day before),
+    // module, item, outcome and the answer given.
+    void saveMarkResult_recordsEveryAnswerOfThePage()
+    {
+        addAllSets();
+        const QByteArray tz = qgetenv("TZ");
+        qputenv("TZ", "Asia/Shanghai");
+        tzset();
+        Clock::FixedTime at(QDateTime(QDate(2026, 12, 15), QTime(19, 30), Qt::UTC));
+        const Learner::MarkingRecord record =
+            Learner::NewMarking(QStringLiteral("SpecialPractice"), QStringLiteral("第一章"), Learner::EventsFromPage(PageAnswers));
+        SaveMarkResult(*m_dm, QStringLiteral("12:101|"), QStringLiteral("12:102|"), record);
+        qputenv("TZ", tz);
+        tzset();
+        QCOMPARE(history(), changed({QStringLiteral("101/12=1 0 0 0 1"), QStringLiteral("102/12=0 0 1 0 2")}));
+        const QString tail = QStringLiteral("|2026-12-15T19:30:00.000Z|2026-12-15|SpecialPractice|第一章|1");
+        QCOMPARE(answersOnRecord(), (QStringList{QStringLiteral("101|12|1|A") + tail, QStringLiteral("102|12|2|BD") + tail,
+                                                 QStringLiteral("103|12|3|") + tail}));
+    }
+
+    // A failure after the counters were written - before the events, or with the
+    // events written and the commit not yet made - leaves both files as they
+    // were, byte for byte, and tells the learner once.
+    void saveMarkResult_failureChangesNeitherFile_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("after the counters") << "before events";
+        QTest::newRow("after the events, before the commit") << "events written";
+    }
+    void saveMarkResult_failureChangesNeitherFile()
+    {
+        QFETCH(QString, step);
+        addAllSets();
+        SaveMarkResult(*m_dm, QStringLiteral("12:101|"), QStringLiteral("12:-1|"),
+                       Learner::NewMarking(QStringLiteral("M"), QStringLiteral("I"), Learner::EventsFromPage(PageAnswers)));
+        const QStringList historyBefore = history();
+        const QStringList eventsBefore = answersOnRecord();
+        QCOMPARE(eventsBefore.size(), 3);
+        const QString bank = ProgramDir() + BankFiles::Bank;
+        const QString learner = ProgramDir() + BankFiles::Learner;
+        const QByteArray bankBefore = fileHash(bank);
+        const QByteArray learnerBefore = fileHash(learner);
+
+        const QByteArray name = step.toLatin1();
+        g_failAt = name.constData();
+        const Learner::MarkingStepHook previous = Learner::SetMarkingStepHook(failAtStep);
+        SaveMarkResult(*m_dm, QStringLiteral("12:102,103|"), QStringLiteral("12:101|"),
+                       Learner::NewMarking(QStringLiteral("M"), QStringLiteral("I"), Learner::EventsFromPage(PageAnswers)));
+        Learner::SetMarkingStepHook(previous);
+        g_failAt = nullptr;
+
+        QCOMPARE(history(), historyBefore);
+        QCOMPARE(answersOnRecord(), eventsBefore);
+        QCOMPARE(fileHash(bank), bankBefore);
+        QCOMPARE(fileHash(learner), learnerBefore);
+        QCOMPARE(m_prompter->messages.size(), 1);
+        QVERIFY(m_prompter->messages.first().second.contains(QStringLiteral("题库和学习记录都保持原样")));
+        m_prompter->messages.clear();
+
+        // The next marking goes through as usual.
+        SaveMarkResult(*m_dm, QStringLiteral("12:102|"), QStringLiteral("12:-1|"),
+                       Learner::NewMarking(QStringLiteral("M"), QStringLiteral("I"), Learner::EventsFromPage(PageAnswers)));
+        QCOMPARE(answersOnRecord().size(), 6);
+    }
+
+    // Entries of MarkAnswers that are not plain ids and known outcomes are left out.
+    void eventsFromPage_refusesWhatIsNotPlain()
+    {
+        int refused = 0;
+        const QList<Learner::AnswerEvent> events = Learner::EventsFromPage(QStringLiteral(
+            R"j([{"id":"1 or 1=1","sub":"12","outcome":"right"},{"id":"7","sub":"x","outcome":"right"},)j"
+            R"j({"id":"8","sub":"12","outcome":"maybe"},{"id":8,"sub":-1,"outcome":"wrong","answer":"C"},)j"
+            R"j({"id":"9","sub":"12","outcome":"unanswered"},"junk"])j"), &refused);
+        QCOMPARE(refused, 5);
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events.first().questionId, 8);
+        QCOMPARE(events.first().subCategory, -1);
+        QCOMPARE(events.first().answer, QStringLiteral("C"));
+        QCOMPARE(Learner::EventsFromPage(QStringLiteral("not json")).size(), 0);
     }
 };
 
