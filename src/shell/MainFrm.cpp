@@ -6,6 +6,9 @@
 #include "core/VellumError.h"
 #include "core/gui/Theme.h"
 #include "shell/BaseTabFrm.h"
+#include "shell/search/SearchBox.h"
+#include "shell/search/SearchNavigator.h"
+#include "core/AppSettings.h"
 #include "shell/widgets/PictureSets.h"
 
 #include <QApplication>
@@ -13,6 +16,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPainter>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyleOptionToolButton>
@@ -78,6 +82,14 @@ TfrmMain::TfrmMain(ModuleRegistry modules, QWidget *parent) : QMainWindow(parent
         btnMenu[static_cast<size_t>(i)] = button;
         connect(button, &QToolButton::clicked, this, [this, button] { MainMenuClick(button); });
     }
+    // Search of the whole bank, after the module buttons; Ctrl+F reaches it from every module.
+    auto *searchGap = new QWidget(tbarMain);
+    searchGap->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    tbarMain->addWidget(searchGap);
+    auto *searchBox = new SearchBox(tbarMain);
+    tbarMain->addWidget(searchBox);
+    connect(searchBox, &SearchBox::hitChosen, this, [this](const Search::Hit &hit) { OpenSearchHit(*this, hit); });
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, searchBox, &SearchBox::focusSearch);
 
     pgctMain = new QStackedWidget(this);
     pgctMain->setObjectName(QStringLiteral("pgctMain"));
@@ -120,6 +132,13 @@ void TfrmMain::InitMainForm()
     tbarMain->setFixedHeight(60);
     setWindowTitle(GlobaParam.AppTitle);
     BuildMainMenu();
+    if (auto *searchBox = findChild<SearchBox *>(QStringLiteral("SearchBox"))) {
+        try {
+            searchBox->startIndex(ProgramDir() + BankFiles::Bank, AppSettings::databaseKey());
+        } catch (const VellumError &error) {
+            TryWriteLog(error.message()); // the box says that it cannot search
+        }
+    }
     // The start opens the first module of the toolbar: normally btnMenu0. A bank
     // whose first row is a command ("8", "9") or an unknown key would otherwise
     // start on a message or on nothing.

@@ -37,26 +37,28 @@ void SearchService::start(const QString &bankPath, const QByteArray &key)
         // The learner's pages come first: the build takes what the processors leave.
         setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
         bool ok = true;
+        bool rebuilt = false;
         QString failure;
         try {
-            Search::UpdateIndex(bankPath, indexPath, key, m_cancel, [this] { m_schemaReady = true; });
+            rebuilt = Search::UpdateIndex(bankPath, indexPath, key, m_cancel, [this] { m_schemaReady = true; }).rebuilt;
         } catch (const VellumError &error) {
             ok = false;
             failure = error.message();
         }
         // The object waits for this thread before it goes, so `this` is alive here;
         // a call still queued when it goes is dropped with it.
-        QMetaObject::invokeMethod(this, [this, ok, failure] { finishBuild(ok, failure); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, ok, rebuilt, failure] { finishBuild(ok, rebuilt, failure); }, Qt::QueuedConnection);
     });
 }
 
-void SearchService::finishBuild(bool ok, const QString &failure)
+void SearchService::finishBuild(bool ok, bool rebuilt, const QString &failure)
 {
     if (m_worker.joinable())
         m_worker.join();
     if (m_cancel.load())
         return;
     m_state = ok ? State::Ready : State::Failed;
+    m_rebuilt = rebuilt;
     m_failure = failure;
     if (!ok)
         TryWriteLog(QStringLiteral("搜索索引无法建立：") + failure);

@@ -27,6 +27,9 @@ public:
     // What went wrong, when Failed.
     QString failure() const { return m_failure; }
     QString indexPath() const { return m_indexPath; }
+    // Whether the last build that ended had to make the index again (false when
+    // the index already matched the bank).
+    bool rebuilt() const { return m_rebuilt; }
 
     // Results of a query; none before the index's tables exist or after a failure.
     Search::Results find(const QString &typed, int perKind = 30);
@@ -35,12 +38,13 @@ signals:
     void stateChanged();
 
 private:
-    void finishBuild(bool ok, const QString &failure);
+    void finishBuild(bool ok, bool rebuilt, const QString &failure);
     void stop();
 
     QString m_indexPath;
     QByteArray m_key;
     State m_state = State::Idle;
+    bool m_rebuilt = false;
     QString m_failure;
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_schemaReady{false};

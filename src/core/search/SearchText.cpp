@@ -293,8 +293,14 @@ QString ChineseSnippet(const QString &plain, const Query &query, int context)
     const qsizetype at = run.isEmpty() ? -1 : plain.indexOf(run);
     if (at < 0)
         return plain.left(2 * context) + (plain.size() > 2 * context ? QStringLiteral("…") : QString());
-    const qsizetype from = std::max<qsizetype>(0, at - context);
-    const qsizetype to = std::min<qsizetype>(plain.size(), at + run.size() + context);
+    qsizetype from = std::max<qsizetype>(0, at - context);
+    qsizetype to = std::min<qsizetype>(plain.size(), at + run.size() + context);
+    // Whole English words at the edges (up to a word's length more).
+    const auto inWord = [&plain](qsizetype i) { return plain.at(i).isLetterOrNumber() && !IsCjk(plain.at(i).unicode()); };
+    for (int extra = 0; from > 0 && extra < 20 && inWord(from - 1) && inWord(from); ++extra)
+        --from;
+    for (int extra = 0; to < plain.size() && extra < 20 && inWord(to - 1) && inWord(to); ++extra)
+        ++to;
     QString out = from > 0 ? QStringLiteral("…") : QString();
     out += QStringView(plain).mid(from, at - from);
     out += MatchStart + run + MatchEnd;

@@ -143,6 +143,9 @@ void SearchTextTest::snippets()
     // Every occurrence is marked, once.
     QCOMPARE(SnippetHtml(ChineseSnippet(plain, chinese, 40), chinese).count(QStringLiteral("<b>栓塞</b>")), 2);
     QVERIFY(!SnippetHtml(cut, chinese).contains(QStringLiteral("<b><b>")));
+    // English words at the edges are not cut.
+    const QString mixed = QStringLiteral("Passage: the electrocardiogram showed 栓塞 in the patient today.");
+    QCOMPARE(WithoutMarkers(ChineseSnippet(mixed, chinese, 10)), QStringLiteral("…electrocardiogram showed 栓塞 in the patient…"));
 }
 
 QTEST_GUILESS_MAIN(SearchTextTest)
