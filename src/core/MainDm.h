@@ -48,6 +48,9 @@ public:
     // found the bank damaged (and has said so). The read's own error is then not
     // shown: the learner is told once, and clearly.
     bool DamageFound();
+    // Whether the read of every page is still to come or running (work that
+    // should not touch a bank that may be found damaged waits for it).
+    bool PageCheckOutstanding() const { return pageCheckOutstanding(); }
 
     // Copies the learner's progress from the previous bank (attached with the same
     // key) into the open one, in one transaction: the practice history of every

@@ -132,13 +132,24 @@ void TfrmMain::InitMainForm()
     tbarMain->setFixedHeight(60);
     setWindowTitle(GlobaParam.AppTitle);
     BuildMainMenu();
-    if (auto *searchBox = findChild<SearchBox *>(QStringLiteral("SearchBox"))) {
+    // The search index is read from the bank once every page of it has proved
+    // readable: a bank about to be rejected is not indexed.
+    auto *searchStart = new QTimer(this);
+    connect(searchStart, &QTimer::timeout, this, [this, searchStart] {
+        if (!dmMain || dmMain->PageCheckOutstanding())
+            return;
+        searchStart->stop();
+        searchStart->deleteLater();
+        auto *searchBox = findChild<SearchBox *>(QStringLiteral("SearchBox"));
+        if (dmMain->NeedTerminate || !searchBox)
+            return;
         try {
             searchBox->startIndex(ProgramDir() + BankFiles::Bank, AppSettings::databaseKey());
         } catch (const VellumError &error) {
-            TryWriteLog(error.message()); // the box says that it cannot search
+            TryWriteLog(error.message());
         }
-    }
+    });
+    searchStart->start(200);
     // The start opens the first module of the toolbar: normally btnMenu0. A bank
     // whose first row is a command ("8", "9") or an unknown key would otherwise
     // start on a message or on nothing.

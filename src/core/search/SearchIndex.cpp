@@ -196,8 +196,10 @@ BuildReport UpdateIndex(const QString &bankPath, const QString &indexPath, const
         }
         index.commit();
     }
-    // One b-tree instead of one per chunk: queries read less.
-    index.execSQL(QStringLiteral("insert into SearchText (SearchText) values ('optimize')"));
+    // One b-tree instead of one per chunk: queries read less. Left for another
+    // start when the program is ending: the index answers without it.
+    if (!cancel.load())
+        index.execSQL(QStringLiteral("insert into SearchText (SearchText) values ('optimize')"));
     index.beginTransaction();
     setState(index, QStringLiteral("BankFile"), file);
     setState(index, QStringLiteral("BankContent"), content);

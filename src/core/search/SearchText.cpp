@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace Search {
 
@@ -219,13 +220,44 @@ Query ParseQuery(const QString &typed)
     return query;
 }
 
+namespace {
+
+bool IsStopWord(const QString &word)
+{
+    static const QSet<QString> words{
+        QStringLiteral("a"),    QStringLiteral("an"),   QStringLiteral("and"),   QStringLiteral("are"),
+        QStringLiteral("as"),   QStringLiteral("at"),   QStringLiteral("be"),    QStringLiteral("by"),
+        QStringLiteral("for"),  QStringLiteral("from"), QStringLiteral("in"),    QStringLiteral("is"),
+        QStringLiteral("it"),   QStringLiteral("of"),   QStringLiteral("on"),    QStringLiteral("or"),
+        QStringLiteral("that"), QStringLiteral("the"),  QStringLiteral("this"),  QStringLiteral("to"),
+        QStringLiteral("was"),  QStringLiteral("were"), QStringLiteral("which"), QStringLiteral("with"),
+    };
+    return words.contains(word);
+}
+
+} // namespace
+
 QString MatchExpression(const Query &query)
 {
     QStringList parts;
-    for (qsizetype i = 0; i < query.words.size(); ++i) {
-        const bool prefix = query.lastIsPrefix && i == query.words.size() - 1 && query.chineseRuns.isEmpty();
+    // The commonest words stand in nearly every text: they narrow nothing and
+    // their long lists of texts are what makes a query slow. They count only
+    // when the query has nothing else.
+    QStringList words;
+    for (const QString &word : query.words) {
+        if (!IsStopWord(word))
+            words << word;
+    }
+    const bool lastKept = !query.words.isEmpty() && !words.isEmpty() && words.last() == query.words.last();
+    if (words.isEmpty() && query.chineseRuns.isEmpty())
+        words = query.words;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        // A word being typed matches as a prefix once it has three letters; a
+        // shorter one would meet a large share of all the words of the bank.
+        const bool prefix = query.lastIsPrefix && i == words.size() - 1 && query.chineseRuns.isEmpty()
+                            && (lastKept || words.size() == query.words.size()) && words.at(i).size() >= 3;
         // Words hold letters and digits only: nothing in them can end the quotes.
-        parts << QStringLiteral("\"") + query.words.at(i) + (prefix ? QStringLiteral("*\"") : QStringLiteral("\""));
+        parts << QStringLiteral("\"") + words.at(i) + (prefix ? QStringLiteral("*\"") : QStringLiteral("\""));
     }
     for (const QString &run : query.chineseRuns) {
         const QString grams = ChineseGrams(run);

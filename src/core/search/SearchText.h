@@ -21,7 +21,9 @@
 // character, FTS operators and SQL included (" * - ' ( ) : ^ NEAR OR AND NOT), is a
 // separator or an ordinary word. Each word becomes one double-quoted FTS token,
 // all of them must match (AND); the last word also matches as a prefix while the
-// learner is still typing it (no space after it yet).
+// learner is still typing it (no space after it yet) once it has three letters.
+// The commonest English words ("the", "of", "or", ...) are left out unless the
+// query holds nothing else.
 namespace Search {
 
 // The searchable text of bank markup: picture markers "[~name]" and HTML tags

@@ -10,6 +10,7 @@
 #include "modules/TeacherLectureFrm.h"
 #include "shell/MainFrm.h"
 #include "shell/search/SearchBox.h"
+#include "shell/search/SearchNavigator.h"
 #include "shell/widgets/GroupBar.h"
 
 #include <QAccessible>
@@ -86,6 +87,7 @@ private slots:
     void lessonResult_opensTheLessonOnItsTab();
     void ctrlF_reachesTheBoxFromThePage();
     void indexFileIsBesideTheBankAndReusedAtTheNextStart();
+    void resultWhosePlaceIsGone_isSaid();
 
 private:
     TfrmMain *main() const { return m_module->mainWindow(); }
@@ -240,6 +242,20 @@ void SearchTest::indexFileIsBesideTheBankAndReusedAtTheNextStart()
     QVERIFY(!box()->service().rebuilt());
     type(QStringLiteral("necrosis"));
     QCOMPARE(box()->hits().at(0).title, QStringLiteral("infarction"));
+}
+
+void SearchTest::resultWhosePlaceIsGone_isSaid()
+{
+    Search::Hit gone;
+    gone.kind = Bank::SearchKind::Question;
+    gone.place = Bank::SearchPlace{QStringLiteral("3"), QStringLiteral("章节练习"), 31, QStringLiteral("基础医学"), 999,
+                                   QStringLiteral("旧章节")};
+    gone.target = QStringLiteral("100113");
+    const qsizetype before = m_module->prompter().texts().size();
+    QVERIFY(!OpenSearchHit(*main(), gone));
+    QCOMPARE(m_module->prompter().texts().size(), before + 1);
+    QVERIFY2(m_module->prompter().texts().last().contains(QStringLiteral("找不到这条结果所在的页面")),
+             qPrintable(m_module->prompter().texts().join(QLatin1Char('|'))));
 }
 
 QTEST_MAIN(SearchTest)

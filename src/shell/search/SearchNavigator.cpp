@@ -1,5 +1,6 @@
 #include "shell/search/SearchNavigator.h"
 
+#include "core/GlobaUnit.h"
 #include "core/NestedWait.h"
 #include "core/gui/HtmlView.h"
 #include "shell/BaseTabFrm.h"
@@ -67,17 +68,22 @@ BarItem *FindItem(TfrmBaseTab &frame, qint64 groupId, qint64 itemId)
 
 bool OpenSearchHit(TfrmMain &main, const Search::Hit &hit)
 {
+    const QString missing = QStringLiteral("找不到这条结果所在的页面，题库可能已经更新。");
     TfrmBaseTab *frame = OpenModuleOf(main, hit.place.moduleKey);
-    if (!frame)
+    if (!frame) {
+        MsgBox(missing);
         return false;
+    }
     if (hit.kind == Bank::SearchKind::Word) {
         // The word's entry, as the word lookup shows it.
         frame->ShowMessageWindow(TfrmShowMessage::WordLookup, WordLookupBox::EntryFor(hit.title));
         return true;
     }
     BarItem *item = FindItem(*frame, hit.place.groupId, hit.place.itemId);
-    if (!item)
+    if (!item) {
+        MsgBox(missing);
         return false;
+    }
     item->select();
     if (item->OnClick)
         item->OnClick(item);

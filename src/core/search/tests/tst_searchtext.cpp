@@ -92,10 +92,14 @@ void SearchTextTest::matchExpression_data()
     QTest::newRow("word being typed") << "Infections" << R"("infections*")";
     QTest::newRow("word finished") << "infections " << R"("infections")";
     QTest::newRow("accents and case") << "CAFÉ " << R"("cafe")";
-    QTest::newRow("OR is a word") << "insulin OR glucose " << R"("insulin" "or" "glucose")";
+    QTest::newRow("OR is a common word") << "insulin OR glucose " << R"("insulin" "glucose")";
+    QTest::newRow("common words left out") << "the heart of " << R"("heart")";
+    QTest::newRow("common words typed last") << "heart of" << R"("heart")";
+    QTest::newRow("only common words") << "of the" << R"("of" "the*")";
+    QTest::newRow("short word being typed") << "ca" << R"("ca")";
     QTest::newRow("NEAR and minus") << "-insulin NEAR/3 bed " << R"("insulin" "near" "3" "bed")";
     QTest::newRow("quotes and star") << R"("heart* attack")" << R"("heart" "attack")";
-    QTest::newRow("apostrophe") << "O'Brien's" << R"("o" "brien" "s*")";
+    QTest::newRow("apostrophe") << "O'Brien's" << R"("o" "brien" "s")";
     QTest::newRow("SQL text") << "'); drop table MedicalInfo; --" << R"("drop" "table" "medicalinfo")";
     QTest::newRow("column filter") << "zh:心 en:x " << R"("zh" "en" "x" "心*")";
     QTest::newRow("Chinese pair") << "栓塞" << R"("栓塞")";
