@@ -120,6 +120,15 @@ int main(int argc, char *argv[])
     while (box->service().state() != SearchService::State::Ready && ready.elapsed() < 60000)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
 
+    // The first query of a run also pays for the list's first layout and fonts.
+    {
+        box->edit()->setText(QStringLiteral("warm"));
+        QElapsedTimer t;
+        t.start();
+        box->search();
+        box->resultList()->viewport()->repaint();
+        std::printf("\nfirst query of the run (not in the table): %.1f ms to results painted\n", ms(t));
+    }
     std::vector<double> painted, queried;
     std::vector<std::pair<double, QString>> slowest;
     int found = 0;
