@@ -7,6 +7,8 @@
 #include "core/gui/HtmlView.h"
 #include "PageTestBase.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QtTest>
 
 using namespace Fixture;
@@ -183,6 +185,8 @@ private slots:
     void errorReportFindsTheQuestion_data();
     void errorReportFindsTheQuestion();
     void reviewPassageChooserSwitchesPassage();
+    void searchResultIsBroughtIntoView_data();
+    void searchResultIsBroughtIntoView();
 
 private:
     std::unique_ptr<PageHarness> page;
@@ -610,6 +614,42 @@ void QuestionPageTest::reviewPassageChooserSwitchesPassage()
     QVERIFY(!page->visible(QStringLiteral("Div_Question_20_2001")));
     QVERIFY(page->visible(QStringLiteral("btns_Catagory_20_202")));
     QVERIFY(!page->visible(QStringLiteral("btns_Catagory_20_201")));
+}
+
+
+void QuestionPageTest::searchResultIsBroughtIntoView_data()
+{
+    QTest::addColumn<QString>("pageName");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("element"); // empty: not on the page
+    QTest::newRow("later question of the first block") << "chapter" << "1003" << "Div_Question_12_1003";
+    QTest::newRow("question of another block") << "chapter" << "1007" << "Div_Question_14_1007";
+    QTest::newRow("question of the second passage") << "review-passages" << "2003" << "Div_Question_20_2003";
+    QTest::newRow("lecture exercise behind the essay tab") << "lecture" << "1002" << "Div_Question_12_1002";
+    QTest::newRow("not on the page") << "chapter" << "999999" << "";
+    QTest::newRow("not a number") << "chapter" << "1003) || alert(1" << "";
+    QTest::newRow("an id's tail only") << "chapter" << "003" << "";
+}
+
+void QuestionPageTest::searchResultIsBroughtIntoView()
+{
+    QFETCH(QString, pageName);
+    QFETCH(QString, id);
+    QFETCH(QString, element);
+    page->show(pageName == QLatin1String("lecture") ? lecture() : pageNamed(pageName));
+    page->js(QStringLiteral("ShowFoundQuestion(%1)").arg(QString::fromUtf8(QJsonDocument(QJsonArray{id}).toJson(QJsonDocument::Compact)).mid(1).chopped(1)));
+    QCOMPARE(page->var(QStringLiteral("FoundQuestion")).toInt(), element.isEmpty() ? 0 : 1);
+    if (element.isEmpty())
+        return;
+    QVERIFY(page->visible(element));
+    QVERIFY(page->hasClass(element, QStringLiteral("found-flash")));
+    // Within the visible part of its scrolling pane.
+    const QString inView = page->js(QStringLiteral(
+        "(function(){var e=document.getElementById('%1').getBoundingClientRect();"
+        "return e.bottom>0&&e.top<window.innerHeight;})()").arg(element));
+    QCOMPARE(inView, QStringLiteral("true"));
+    // The mark goes after a moment.
+    QTRY_VERIFY_WITH_TIMEOUT(!page->hasClass(element, QStringLiteral("found-flash")), 10000);
 }
 
 QTEST_MAIN(QuestionPageTest)

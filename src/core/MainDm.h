@@ -79,6 +79,9 @@ public:
     // reported like a failed query: once, unless the learner has already been
     // told that the bank is damaged.
     void ReportReadFailure(const VellumError &error);
+    // Whether the read of every page is still to come or running (work that
+    // should not touch a bank that may be found damaged waits for it).
+    bool PageCheckOutstanding() const { return pageCheckOutstanding(); }
 
     // Copies the learner's progress from the previous bank (attached with the same
     // key) into the open one, in one transaction (Bank::CarryOverProgress), and

@@ -3,12 +3,16 @@
 #include "shell/SettingsFrm.h"
 
 #include "core/Clock.h"
+#include "core/DataLocation.h"
 #include "core/GlobaUnit.h"
 #include "core/MainDm.h"
 #include "core/bank/CategoryReads.h"
 #include "core/VellumError.h"
 #include "core/gui/Theme.h"
 #include "shell/BaseTabFrm.h"
+#include "shell/search/SearchBox.h"
+#include "shell/search/SearchNavigator.h"
+#include "core/AppSettings.h"
 #include "shell/widgets/PictureSets.h"
 
 #include <QApplication>
@@ -16,6 +20,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPainter>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyleOptionToolButton>
@@ -82,11 +87,16 @@ TfrmMain::TfrmMain(ModuleRegistry modules, QWidget *parent) : QMainWindow(parent
         btnMenu[static_cast<size_t>(i)] = button;
         connect(button, &QToolButton::clicked, this, [this, button] { MainMenuClick(button); });
     }
-    // The program's own tools stand at the right end, after the bank's modules.
+    // Search of the whole bank, after the module buttons; Ctrl+F reaches it from every module.
     auto *gap = new QWidget(tbarMain);
     gap->setObjectName(QStringLiteral("tbarGap"));
     gap->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     tbarMain->addWidget(gap);
+    auto *searchBox = new SearchBox(tbarMain);
+    tbarMain->addWidget(searchBox);
+    connect(searchBox, &SearchBox::hitChosen, this, [this](const Search::Hit &hit) { OpenSearchHit(*this, hit); });
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, searchBox, &SearchBox::focusSearch);
+    // The program's own tools stand at the right end, after the bank's modules.
     btnSettings = new QToolButton(tbarMain);
     btnSettings->setObjectName(QStringLiteral("btnSettings"));
     btnSettings->setText(QStringLiteral("设置"));
@@ -141,6 +151,24 @@ void TfrmMain::InitMainForm()
     tbarMain->setFixedHeight(60);
     setWindowTitle(GlobaParam.AppTitle);
     BuildMainMenu();
+    // The search index is read from the bank once every page of it has proved
+    // readable: a bank about to be rejected is not indexed.
+    auto *searchStart = new QTimer(this);
+    connect(searchStart, &QTimer::timeout, this, [this, searchStart] {
+        if (!dmMain || dmMain->PageCheckOutstanding())
+            return;
+        searchStart->stop();
+        searchStart->deleteLater();
+        auto *searchBox = findChild<SearchBox *>(QStringLiteral("SearchBox"));
+        if (dmMain->NeedTerminate || !searchBox)
+            return;
+        try {
+            searchBox->startIndex(DataDir() + BankFiles::Bank, AppSettings::databaseKey());
+        } catch (const VellumError &error) {
+            TryWriteLog(error.message());
+        }
+    });
+    searchStart->start(200);
     // The start opens the first module of the toolbar: normally btnMenu0. A bank
     // whose first row is a command ("8", "9") or an unknown key would otherwise
     // start on a message or on nothing.

@@ -102,6 +102,12 @@ var GetCurrMedicalID = Vellum.guard('GetCurrMedicalID', function (n) {
   CurrMedicalID = Vellum.integerOr(id, '');
 });
 
+// A search result: brings question id into view, marked for a moment.
+// FoundQuestion is 1 when the page holds it, else 0.
+var ShowFoundQuestion = Vellum.guard('ShowFoundQuestion', function (id) {
+  FoundQuestion = Vellum.nav.reveal(id) ? 1 : 0;
+});
+
 // ----- Named in the generated markup ----------------------------------------
 
 var ClickSelectItem = Vellum.guard('ClickSelectItem', function (input) {

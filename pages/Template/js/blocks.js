@@ -333,6 +333,30 @@
     N.goTo(key, unit.ids[i]);
   };
 
+  // A search result: shows question id (its block, its passage, its place in
+  // the list), scrolls it to the middle and marks it for a moment. False when
+  // the page has no such question.
+  N.reveal = function (id) {
+    id = String(id === undefined || id === null ? '' : id).trim();
+    if (!V.isInteger(id)) return false;
+    const suffix = '_' + id;
+    const div = Array.prototype.filter.call(document.querySelectorAll('div[id^="Div_Question_"]'), function (d) {
+      return d.id.length > suffix.length && d.id.slice(-suffix.length) === suffix;
+    })[0];
+    if (!div) return false;
+    const key = div.id.substring('Div_Question_'.length, div.id.length - suffix.length);
+    if (!V.isKey(key)) return false;
+    V.layout.selectTab('Question');
+    if (key !== N.currentKey() && N.blocksOf(key).length) N.showBlock(key);
+    N.goTo(key, id);
+    if (div.scrollIntoView) div.scrollIntoView({ block: 'center' });
+    div.classList.remove('found-flash');
+    void div.offsetWidth; // starts the animation again on a second search
+    div.classList.add('found-flash');
+    window.setTimeout(V.guard('found-flash end', function () { div.classList.remove('found-flash'); }), 2500);
+    return true;
+  };
+
   N.choosePassage = function (key, passage) {
     const st = N.stateOf(key);
     const units = N.units(key);

@@ -29,3 +29,5 @@ var CurrMedicalID = "";
 // Vocabulary page: letter and page number shown (0 = none).
 var CurrChr = "";
 var CurrGroupID = 0;
+// Search: 1 when ShowFoundQuestion() found its question on the page, else 0.
+var FoundQuestion = 0;

@@ -158,9 +158,12 @@ void DamagedFolderTest::missingInstallationFile()
     QVERIFY2(messages.first().contains(named), qPrintable(messages.first()));
     QVERIFY2(messages.first().contains(QStringLiteral("找不到")), qPrintable(messages.first()));
 
-    // Nothing changed on disk but the log.
+    // Nothing changed on disk but the log and the search index, which a program
+    // that runs (here without a picture) makes beside the bank.
     QCOMPARE(bankRows(bank), rowsBefore);
-    QCOMPARE(filesOf(folder), filesBefore);
+    QStringList files = filesOf(folder);
+    files.removeIf([](const QString &file) { return file.startsWith(QLatin1String("Data/Search.db")); });
+    QCOMPARE(files, filesBefore);
 }
 
 // The start reads every page of the bank beside the first page it shows: a page

@@ -470,7 +470,8 @@ void SpecialPracticeTest::everyControl_readOutByWhatItShows_tabInReadingOrder()
     main->activateWindow();
     QStringList reached;
     QWidget *w = main->menuButton(0);
-    for (int steps = 0; steps < 60 && w; ++steps) {
+    // The toolbar's search box and its result list come before the frame in the chain.
+    for (int steps = 0; steps < 120 && w; ++steps) {
         const QString name = view()->isAncestorOf(w) ? QStringLiteral("wbHTMLContainer") : w->objectName();
         if (w->isVisible() && (w->focusPolicy() & Qt::TabFocus) && frame()->isAncestorOf(w) && !reached.contains(name))
             reached << name;

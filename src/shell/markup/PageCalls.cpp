@@ -40,5 +40,6 @@ QString StepFontSize(int step) { return call("SetFontSize", QString::number(step
 QString AskNeedQuestionNo() { return call("IsNeedQuestionNo"); }
 QString AskQuestionCount() { return call("GetQuestionNums"); }
 QString AskMedicalId(int number) { return call("GetCurrMedicalID", QString::number(number)); }
+QString ShowFoundQuestion(const QString &medicalId) { return quotedCall("ShowFoundQuestion", medicalId); }
 
 } // namespace PageCalls

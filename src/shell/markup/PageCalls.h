@@ -30,6 +30,7 @@ inline const QString CurrentGroup = QStringLiteral("CurrGroupID");
 inline const QString NeedQuestionNo = QStringLiteral("NeedQuestionNo");
 inline const QString QuestionCount = QStringLiteral("CurrCataQuestionNums");
 inline const QString CurrentMedicalId = QStringLiteral("CurrMedicalID");
+inline const QString FoundQuestion = QStringLiteral("FoundQuestion");
 
 // Calls of page functions.
 QString ChangeCategory(const QString &key);          // ChangeCatagoryDiv("key")
@@ -48,6 +49,7 @@ QString StepFontSize(int step);                      // SetFontSize(step)
 QString AskNeedQuestionNo();                         // IsNeedQuestionNo()
 QString AskQuestionCount();                          // GetQuestionNums()
 QString AskMedicalId(int number);                    // GetCurrMedicalID(number)
+QString ShowFoundQuestion(const QString &medicalId); // ShowFoundQuestion("id")
 
 // Study plan (Template_Study.html): the five plain-text sections of an entry.
 inline const QString PlanPurpose = QStringLiteral("purposecontent");

@@ -101,6 +101,27 @@ void QuestionPage::redo()
         WBRunScript(m_view, PageCalls::RedoPage());
 }
 
+bool QuestionPage::showFoundQuestion(const QString &medicalId)
+{
+    bool whole = false;
+    medicalId.toLongLong(&whole);
+    if (m_busy || !whole)
+        return false;
+    // The id is a number: nothing in it can leave the call's quotes.
+    QString done;
+    QVariantMap found;
+    return WBRunScriptThenRead(m_view, PageCalls::ShowFoundQuestion(medicalId), {PageCalls::FoundQuestion}, &done, &found)
+           && found.value(PageCalls::FoundQuestion).toInt() == 1;
+}
+
+void QuestionPage::showTab(const QString &tab)
+{
+    static const QStringList Tabs{QStringLiteral("Essay"), QStringLiteral("Words"), QStringLiteral("Notes"),
+                                  QStringLiteral("Trans"), QStringLiteral("Question")};
+    if (!m_busy && Tabs.contains(tab))
+        WBRunScript(m_view, PageCalls::ClickTab(tab));
+}
+
 QString QuestionPage::shownLetter()
 {
     return WBGetScriptVar(m_view, PageCalls::CurrentLetter).toString();

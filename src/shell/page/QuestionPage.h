@@ -45,6 +45,12 @@ public:
     // Clears the marking and the answers for another go.
     void redo();
 
+    // A search result: shows question `medicalId` (a whole number) in its block,
+    // scrolled into view and marked for a moment; false when the page does not
+    // hold it. `showTab` selects a tab of the lecture page ("Essay", "Trans", ...).
+    bool showFoundQuestion(const QString &medicalId);
+    void showTab(const QString &tab);
+
     // The vocabulary page's record of the letter and the page number it shows
     // (0: none). Raise VellumError when the page cannot say.
     QString shownLetter();

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "core/search/SearchIndex.h"
+
+class TfrmMain;
+
+// Opens a search result the way a learner would get there: the module's toolbar
+// button, the side-bar group and item (through the frame's own item click, so a
+// module still asks before answers are lost), then the question brought into
+// view, the lesson's tab chosen, or the word's entry shown. False when the
+// result's place no longer exists or the learner kept the page shown.
+bool OpenSearchHit(TfrmMain &main, const Search::Hit &hit);
