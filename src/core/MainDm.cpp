@@ -401,7 +401,7 @@ bool TdmMain::openLearnerFile(const QByteArray &key)
                                          : QStringLiteral("The learner file was restored from ") + newest.dir);
     }
     try {
-        step("attach learner file");
+        Step("attach learner file");
         Attach(*SQLiteDB, m_learnerPath, key);
     } catch (const VellumError &error) {
         const QString text = ProblemText(m_learnerPath, CheckResult{FileState::Damaged, error.message(), 0});
@@ -437,10 +437,10 @@ void TdmMain::logEventsWithoutQuestion()
 void TdmMain::backupBeforeInstall(const QByteArray &key)
 {
     // Only when the bank in use is still there: a resumed installation has moved it.
-    if (!exists(BankFiles::Bank))
+    if (!Exists(BankFiles::Bank))
         return;
     try {
-        step("backup before install");
+        Step("backup before install");
         const QString set = Learner::Backups::Write(DataDir(), key, Clock::now().toUTC());
         TryWriteLog(QStringLiteral("Backup before the installation: ") + set);
     } catch (const VellumError &error) {

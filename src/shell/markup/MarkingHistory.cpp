@@ -1,6 +1,7 @@
 #include "shell/markup/MarkingHistory.h"
 
 #include "core/GlobaUnit.h"
+#include "core/MainDm.h"
 #include "core/bank/HistoryWrites.h"
 #include "shell/markup/QuestionMarkup.h"
 #include "core/VellumError.h"
