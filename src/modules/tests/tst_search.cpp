@@ -210,7 +210,7 @@ void SearchTest::lessonResult_opensTheLessonOnItsTab()
     QCOMPARE(box()->resultList()->item(2)->text(), QStringLiteral("译文：心脏泵血。"));
     box()->openRow(2);
     TfrmTeacher_Lecture *lecture = LectureFrame(*main());
-    QVERIFY(waitFor([this, lecture] { return lecture->isVisible(); }));
+    QVERIFY(waitFor([lecture] { return lecture->isVisible(); }));
     QVERIFY(waitFor([lecture] { return js(lecture->view(), QStringLiteral("document.body.dataset.tab")).toString() == QLatin1String("Trans"); }));
     QVERIFY(inView(lecture->view(), QStringLiteral("div_Trans")));
 }
