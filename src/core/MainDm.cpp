@@ -415,7 +415,10 @@ bool TdmMain::openLearnerFile(const QByteArray &key)
         m_learnerCheckWanted = true;
         m_learnerCheckKey = key;
     }
-    m_backups = std::make_unique<Backups::Scheduler>(DataDir(), key);
+    // The scheduler's half-hour timer and its thread's report need an event loop;
+    // a data module without an application (a tool, a fuzz target) takes none.
+    if (QCoreApplication::instance())
+        m_backups = std::make_unique<Backups::Scheduler>(DataDir(), key);
     return true;
 }
 
