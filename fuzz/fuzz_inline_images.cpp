@@ -42,9 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const qsizetype close = text.indexOf(QLatin1Char(']'));
         checkUrl(close >= 0 ? text.left(close) : text);
 
-        static const QRegularExpression allowedTags(QStringLiteral("<br>|<img src=\"[^\"]*\">"));
+        // Plain string search, not a regular expression: PCRE refuses a text with an
+        // unpaired surrogate (the raw UTF-16 reading makes them) and removes nothing.
         QString rest = Markup::TextWithPictures(text);
-        rest.remove(allowedTags);
+        rest.remove(QStringLiteral("<br>"));
+        const QString imageStart = QStringLiteral("<img src=\"");
+        for (qsizetype at = rest.indexOf(imageStart); at >= 0; at = rest.indexOf(imageStart, at)) {
+            const qsizetype end = rest.indexOf(QLatin1Char('"'), at + imageStart.size());
+            if (end < 0 || rest.mid(end, 2) != QLatin1String("\">"))
+                break; // left in place: the check below reports it
+            rest.remove(at, end + 2 - at);
+        }
         Fuzz::require(!rest.contains(QLatin1Char('<')) && !rest.contains(QLatin1Char('>')),
                       "a plain text holds markup other than line breaks and pictures", rest);
 
