@@ -2,6 +2,7 @@
 
 #include "core/bank/CarryOver.h"
 #include "core/bank/ParamReads.h"
+#include "core/bank/ProgressCounts.h"
 #include "core/bank/QuestionReads.h"
 
 #include "core/AppSettings.h"
@@ -425,9 +426,7 @@ bool TdmMain::openLearnerFile(const QByteArray &key)
 void TdmMain::logEventsWithoutQuestion()
 {
     try {
-        const TSQLiteTable t = SQLiteDB->getTable(QStringLiteral(
-            "select count(*), count(distinct QuestionID) from learner.AnswerEvent "
-            "where QuestionID not in (select MedicalID from main.MedicalInfo)"));
+        const TSQLiteTable t = SQLiteDB->getTable(Bank::AnswersWithoutQuestionQuery);
         const qint64 events = t.eof() ? 0 : t.value(0).toLongLong();
         if (events > 0)
             TryWriteLog(QStringLiteral("%1 answer(s) on record of %2 question(s) that the installed bank no longer holds "

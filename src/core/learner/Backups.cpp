@@ -1,5 +1,7 @@
 #include "core/learner/Backups.h"
 
+#include "core/bank/ProgressCounts.h"
+
 #include "core/Clock.h"
 #include "core/MainDm.h"
 #include "core/SQLiteDatabase.h"
@@ -44,10 +46,9 @@ QString folder(const QString &programDir)
     return QDir(programDir).filePath(Folder);
 }
 
-const QString PractisedQuery = QStringLiteral(
-    "select count(distinct MedicalID) from MedicalOPHistory where coalesce(YD, 0) > 0 or coalesce(CD, 0) > 0");
-const QString PlanMarksQuery = QStringLiteral("select count(*) from studyplan where IsEnd=1");
-const QString AnswersQuery = QStringLiteral("select count(*) from AnswerEvent");
+using Bank::AnswersCountQuery;
+using Bank::PlanMarksCountQuery;
+using Bank::PractisedCountQuery;
 
 // -1 where the file lacks the table (a bank of another make).
 qint64 countIn(TSQLiteDatabase &db, const QString &sql)
@@ -125,11 +126,11 @@ QString Write(const QString &programDir, const QByteArray &key, const QDateTime 
         Contents counted;
         if (QFileInfo::exists(learner))
             CopyDatabase(learner, QDir(partial).filePath(LearnerCopy), key,
-                         [&counted](TSQLiteDatabase &copy) { counted.answers = countIn(copy, AnswersQuery); });
+                         [&counted](TSQLiteDatabase &copy) { counted.answers = countIn(copy, AnswersCountQuery); });
         if (QFileInfo::exists(bank))
             CopyDatabase(bank, QDir(partial).filePath(BankCopy), key, [&counted](TSQLiteDatabase &copy) {
-                counted.questionsPractised = countIn(copy, PractisedQuery);
-                counted.planMarks = countIn(copy, PlanMarksQuery);
+                counted.questionsPractised = countIn(copy, PractisedCountQuery);
+                counted.planMarks = countIn(copy, PlanMarksCountQuery);
             });
         {
             QSettings contents(QDir(partial).filePath(ContentsFile), QSettings::IniFormat);
