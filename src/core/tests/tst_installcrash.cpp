@@ -77,6 +77,18 @@ Progress prepare(const ProgramFolder &folder, int scenario)
     return readProgress(bank, TestSupport::Key);
 }
 
+// Copies the prepared files of one folder into another: each kill point starts
+// from the same files without deriving the key again to make them.
+bool copyPrepared(const ProgramFolder &from, const ProgramFolder &to)
+{
+    for (const QString &name : QDir(from.path(QStringLiteral("Data"))).entryList(QDir::Files)) {
+        const QString relative = QStringLiteral("Data/") + name;
+        if (!QFile::copy(from.path(relative), to.path(relative)))
+            return false;
+    }
+    return QFile::copy(from.path(BankFiles::UserInfo), to.path(BankFiles::UserInfo));
+}
+
 QString bankTag(const ProgramFolder &folder)
 {
     TSQLiteDatabase db(folder.path(BankFiles::Bank), TestSupport::Key, TSQLiteDatabase::OpenMode::ExistingOnly);
@@ -113,11 +125,17 @@ void InstallCrashTest::killedAtEveryStepThenStartedAgain()
     QFETCH(QString, expectedBank);
     QFETCH(int, startsWithoutKill);
 
+    // The files before the first start, made once and copied for every road.
+    ProgramFolder prepared;
+    const Progress expected = prepare(prepared, scenario);
+    const QStringList learnerEvents = LearnerFixture::events(prepared.path(BankFiles::Learner), TestSupport::Key);
+    QCOMPARE(learnerEvents.size(), 2);
+
     // The uninterrupted road: its steps, across all its starts.
     QStringList road;
     {
         ProgramFolder folder;
-        const Progress expected = prepare(folder, scenario);
+        QVERIFY(copyPrepared(prepared, folder));
         for (int i = 0; i < startsWithoutKill; ++i) {
             const Start start = runStart(folder, 0);
             QVERIFY(!start.killed);
@@ -133,9 +151,7 @@ void InstallCrashTest::killedAtEveryStepThenStartedAgain()
 
     for (int n = 1; n <= road.size(); ++n) {
         ProgramFolder folder;
-        const Progress expected = prepare(folder, scenario);
-        const QStringList learnerEvents = LearnerFixture::events(folder.path(BankFiles::Learner), TestSupport::Key);
-        QCOMPARE(learnerEvents.size(), 2);
+        QVERIFY(copyPrepared(prepared, folder));
         // Walk the road until the n-th step, where the process is killed.
         int passed = 0;
         Start start;
