@@ -3,6 +3,7 @@
 #include "core/bank/CarryOver.h"
 #include "core/bank/ParamReads.h"
 #include "core/bank/ProgressCounts.h"
+#include "core/bank/QuickCheck.h"
 #include "core/bank/QuestionReads.h"
 
 #include "core/AppSettings.h"
@@ -227,8 +228,7 @@ bool TdmMain::awaitLearnerCheck()
         m_learnerCheckWanted = false;
         m_learnerCheckKey.clear();
         try {
-            const TSQLiteTable check = SQLiteDB->getTable(QStringLiteral("pragma learner.quick_check(1)"));
-            const QString verdict = check.eof() ? QString() : check.value(0).toString();
+            const QString verdict = Bank::QuickCheckVerdict(*SQLiteDB, Learner::Schema);
             if (verdict != QLatin1String("ok"))
                 damage = verdict;
         } catch (const VellumError &error) {

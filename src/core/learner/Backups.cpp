@@ -1,6 +1,7 @@
 #include "core/learner/Backups.h"
 
 #include "core/bank/ProgressCounts.h"
+#include "core/bank/QuickCheck.h"
 
 #include "core/Clock.h"
 #include "core/MainDm.h"
@@ -98,8 +99,7 @@ void CopyDatabase(const QString &from, const QString &to, const QByteArray &key,
         }
         step("copy written");
         TSQLiteDatabase copy(to, key, TSQLiteDatabase::OpenMode::ExistingOnly);
-        const TSQLiteTable check = copy.getTable(QStringLiteral("pragma quick_check(1)"));
-        if (check.eof() || check.value(0).toString() != QLatin1String("ok"))
+        if (Bank::QuickCheckVerdict(copy) != QLatin1String("ok"))
             throw VellumError(QStringLiteral("The backup copy \"%1\" fails its check").arg(to));
         if (inspect)
             inspect(copy);
@@ -234,8 +234,7 @@ void RestoreIntoConnection(TSQLiteDatabase &bank, const BackupSet &set, const QB
         throw VellumError(QStringLiteral("The backup copy \"%1\" fails its check").arg(files.at(1).first));
     {
         TSQLiteDatabase probe(files.at(0).first, key, TSQLiteDatabase::OpenMode::ExistingOnly);
-        const TSQLiteTable check = probe.getTable(QStringLiteral("pragma quick_check(1)"));
-        if (check.eof() || check.value(0).toString() != QLatin1String("ok"))
+        if (Bank::QuickCheckVerdict(probe) != QLatin1String("ok"))
             throw VellumError(QStringLiteral("The backup copy \"%1\" fails its check").arg(files.at(0).first));
     }
     for (const auto &file : files) {
