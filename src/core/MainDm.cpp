@@ -65,6 +65,8 @@ void TdmMain::DataModuleCreate()
         return;
     }
 
+    settleBackups(key);
+
     if (installing) {
         backupBeforeInstall(key);
         try {
@@ -433,6 +435,26 @@ void TdmMain::logEventsWithoutQuestion()
                                        "are kept in the learner file.").arg(events).arg(t.value(1).toLongLong()));
     } catch (const VellumError &error) {
         TryWriteLog(QStringLiteral("The answers on record could not be compared with the installed bank: ") + error.message());
+    }
+}
+
+void TdmMain::settleBackups(const QByteArray &key)
+{
+    using namespace Learner::Backups;
+    const int leftovers = RemoveLeftovers(DataDir());
+    if (leftovers > 0)
+        TryWriteLog(QStringLiteral("%1 backup set(s) or restore copies left unfinished by an earlier run were removed").arg(leftovers));
+    try {
+        const QString restored = FinishPendingRestore(DataDir(), key);
+        if (!restored.isEmpty())
+            TryWriteLog(QStringLiteral("An interrupted restore was finished from ") + restored);
+    } catch (const VellumError &error) {
+        // The note is gone: the files stay as the interrupted run left them, and
+        // the learner decides what to restore next.
+        const QString text = QStringLiteral("上次的恢复没有完成，也无法从备份完成：\n%1\n请在设置窗口中重新选择一个备份恢复。")
+                                 .arg(error.message());
+        MsgBox(text);
+        TryWriteLog(text);
     }
 }
 
