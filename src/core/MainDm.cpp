@@ -10,6 +10,7 @@
 #include "core/Clock.h"
 #include "core/DataLocation.h"
 #include "core/GlobaUnit.h"
+#include "core/StorageFull.h"
 #include "core/VellumError.h"
 #include "core/learner/Backups.h"
 #include "core/learner/LearnerFile.h"
@@ -341,6 +342,13 @@ bool TdmMain::RunInTransaction(const std::function<void(TSQLiteDatabase &)> &wor
         } catch (const VellumError &) {
             // A failed COMMIT may already have ended the transaction.
         }
+        if (IsStorageFull(error)) {
+            const QString text = QStringLiteral("磁盘空间已满，本次答题结果没有保存，题库和学习记录都保持原样。\n"
+                                                "请腾出磁盘空间后再交卷。");
+            MsgBox(text);
+            TryWriteLog(text + QLatin1Char(' ') + error.message());
+            return false;
+        }
         const QString text = QStringLiteral("本次答题结果没有保存，题库和学习记录都保持原样：\n") + error.message();
         MsgBox(text);
         TryWriteLog(text);
@@ -420,8 +428,11 @@ bool TdmMain::openLearnerFile(const QByteArray &key)
     }
     // The scheduler's half-hour timer and its thread's report need an event loop;
     // a data module without an application (a tool, a fuzz target) takes none.
-    if (QCoreApplication::instance())
+    if (QCoreApplication::instance()) {
         m_backups = std::make_unique<Backups::Scheduler>(DataDir(), key);
+        QObject::connect(m_backups.get(), &Backups::Scheduler::written, m_backups.get(),
+                         [this](const QString &result) { reportBackup(result); });
+    }
     return true;
 }
 
@@ -455,6 +466,20 @@ void TdmMain::settleBackups(const QByteArray &key)
                                  .arg(error.message());
         MsgBox(text);
         TryWriteLog(text);
+    }
+}
+
+void TdmMain::reportBackup(const QString &result)
+{
+    if (!result.startsWith(QLatin1String("The backup failed")))
+        return;
+    TryWriteLog(result);
+    // A full disk is the learner's to clear: said once a run. The scheduler tries
+    // again at its next occasion; other failures are for the log.
+    if (IsStorageFull(result) && !m_toldStorageFull) {
+        m_toldStorageFull = true;
+        MsgBox(QStringLiteral("磁盘空间已满，学习进度这次没有备份；学习记录和以前的备份都完好。\n"
+                              "请腾出磁盘空间，程序会再次备份。"));
     }
 }
 

@@ -111,6 +111,10 @@ private:
     // Before an installation moves the bank: a backup set of both files.
     // At start, before any file is opened: clears what an interrupted backup left
     // and finishes an interrupted restore.
+    // The outcome of a backup written on the worker: failures go to the log, a
+    // full disk to the learner too.
+    void reportBackup(const QString &result);
+    bool m_toldStorageFull = false;
     void settleBackups(const QByteArray &key);
     void backupBeforeInstall(const QByteArray &key);
     // After an installation: the answers on record of questions the new bank no
