@@ -2,6 +2,7 @@
 
 #include "core/SQLiteDatabase.h"
 #include "core/VellumError.h"
+#include "core/bank/QuickCheck.h"
 #include "core/bank/StartReads.h"
 
 #include <QThread>
@@ -36,8 +37,7 @@ QString BankPageCheck::Run(TSQLiteDatabase &db)
 {
     try {
         // The main file only: the learner file attached to the same connection has a check of its own.
-        const TSQLiteTable check = db.getTable(QStringLiteral("pragma main.quick_check(1)"));
-        const QString verdict = check.eof() ? QString() : check.value(0).toString();
+        const QString verdict = Bank::QuickCheckVerdict(db, QStringLiteral("main"));
         return verdict == QLatin1String("ok") ? QString() : DamagedBank + verdict;
     } catch (const VellumError &error) {
         return error.message();

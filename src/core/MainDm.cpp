@@ -3,12 +3,14 @@
 #include "core/bank/CarryOver.h"
 #include "core/bank/ParamReads.h"
 #include "core/bank/ProgressCounts.h"
+#include "core/bank/QuickCheck.h"
 #include "core/bank/QuestionReads.h"
 
 #include "core/AppSettings.h"
 #include "core/Clock.h"
 #include "core/DataLocation.h"
 #include "core/GlobaUnit.h"
+#include "core/StorageFull.h"
 #include "core/VellumError.h"
 #include "core/learner/Backups.h"
 #include "core/learner/LearnerFile.h"
@@ -63,6 +65,8 @@ void TdmMain::DataModuleCreate()
         NeedTerminate = true;
         return;
     }
+
+    settleBackups(key);
 
     if (installing) {
         backupBeforeInstall(key);
@@ -227,8 +231,7 @@ bool TdmMain::awaitLearnerCheck()
         m_learnerCheckWanted = false;
         m_learnerCheckKey.clear();
         try {
-            const TSQLiteTable check = SQLiteDB->getTable(QStringLiteral("pragma learner.quick_check(1)"));
-            const QString verdict = check.eof() ? QString() : check.value(0).toString();
+            const QString verdict = Bank::QuickCheckVerdict(*SQLiteDB, Learner::Schema);
             if (verdict != QLatin1String("ok"))
                 damage = verdict;
         } catch (const VellumError &error) {
@@ -339,6 +342,13 @@ bool TdmMain::RunInTransaction(const std::function<void(TSQLiteDatabase &)> &wor
         } catch (const VellumError &) {
             // A failed COMMIT may already have ended the transaction.
         }
+        if (IsStorageFull(error)) {
+            const QString text = QStringLiteral("磁盘空间已满，本次答题结果没有保存，题库和学习记录都保持原样。\n"
+                                                "请腾出磁盘空间后再交卷。");
+            MsgBox(text);
+            TryWriteLog(text + QLatin1Char(' ') + error.message());
+            return false;
+        }
         const QString text = QStringLiteral("本次答题结果没有保存，题库和学习记录都保持原样：\n") + error.message();
         MsgBox(text);
         TryWriteLog(text);
@@ -418,8 +428,11 @@ bool TdmMain::openLearnerFile(const QByteArray &key)
     }
     // The scheduler's half-hour timer and its thread's report need an event loop;
     // a data module without an application (a tool, a fuzz target) takes none.
-    if (QCoreApplication::instance())
+    if (QCoreApplication::instance()) {
         m_backups = std::make_unique<Backups::Scheduler>(DataDir(), key);
+        QObject::connect(m_backups.get(), &Backups::Scheduler::written, m_backups.get(),
+                         [this](const QString &result) { reportBackup(result); });
+    }
     return true;
 }
 
@@ -433,6 +446,40 @@ void TdmMain::logEventsWithoutQuestion()
                                        "are kept in the learner file.").arg(events).arg(t.value(1).toLongLong()));
     } catch (const VellumError &error) {
         TryWriteLog(QStringLiteral("The answers on record could not be compared with the installed bank: ") + error.message());
+    }
+}
+
+void TdmMain::settleBackups(const QByteArray &key)
+{
+    using namespace Learner::Backups;
+    const int leftovers = RemoveLeftovers(DataDir());
+    if (leftovers > 0)
+        TryWriteLog(QStringLiteral("%1 backup set(s) or restore copies left unfinished by an earlier run were removed").arg(leftovers));
+    try {
+        const QString restored = FinishPendingRestore(DataDir(), key);
+        if (!restored.isEmpty())
+            TryWriteLog(QStringLiteral("An interrupted restore was finished from ") + restored);
+    } catch (const VellumError &error) {
+        // The note is gone: the files stay as the interrupted run left them, and
+        // the learner decides what to restore next.
+        const QString text = QStringLiteral("上次的恢复没有完成，也无法从备份完成：\n%1\n请在设置窗口中重新选择一个备份恢复。")
+                                 .arg(error.message());
+        MsgBox(text);
+        TryWriteLog(text);
+    }
+}
+
+void TdmMain::reportBackup(const QString &result)
+{
+    if (!result.startsWith(QLatin1String("The backup failed")))
+        return;
+    TryWriteLog(result);
+    // A full disk is the learner's to clear: said once a run. The scheduler tries
+    // again at its next occasion; other failures are for the log.
+    if (IsStorageFull(result) && !m_toldStorageFull) {
+        m_toldStorageFull = true;
+        MsgBox(QStringLiteral("磁盘空间已满，学习进度这次没有备份；学习记录和以前的备份都完好。\n"
+                              "请腾出磁盘空间，程序会再次备份。"));
     }
 }
 

@@ -109,6 +109,13 @@ private:
     // asks the learner (restore the newest good backup, or end). False: the run ends.
     bool openLearnerFile(const QByteArray &key);
     // Before an installation moves the bank: a backup set of both files.
+    // At start, before any file is opened: clears what an interrupted backup left
+    // and finishes an interrupted restore.
+    // The outcome of a backup written on the worker: failures go to the log, a
+    // full disk to the learner too.
+    void reportBackup(const QString &result);
+    bool m_toldStorageFull = false;
+    void settleBackups(const QByteArray &key);
     void backupBeforeInstall(const QByteArray &key);
     // After an installation: the answers on record of questions the new bank no
     // longer holds are kept (they may come back) and counted in the log.

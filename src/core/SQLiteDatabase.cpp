@@ -46,7 +46,7 @@ struct TSQLiteDatabase::Statement
 TSQLiteDatabase::TSQLiteDatabase(const QString &fileName, const QByteArray &key, OpenMode mode)
 {
     const QByteArray utf8Name = fileName.toUtf8();
-    const int flags = SQLITE_OPEN_READWRITE | (mode == OpenMode::CreateIfMissing ? SQLITE_OPEN_CREATE : 0);
+    const int flags = SQLITE_OPEN_READWRITE | (mode == OpenMode::ExistingOnly ? 0 : SQLITE_OPEN_CREATE);
     const int rc = sqlite3_open_v2(utf8Name.constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString reason = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("unknown error");

@@ -146,8 +146,18 @@ bool TfrmSettings::RestoreRow(int row)
         if (dmMain->Backups())
             dmMain->Backups()->wait();
         Learner::Backups::Write(DataDir(), key, Clock::now().toUTC());
-        Learner::Backups::RestoreIntoConnection(*dmMain->SQLiteDB, *found, key);
+        Learner::Backups::RestoreIntoConnection(*dmMain->SQLiteDB, DataDir(), *found, key);
     } catch (const VellumError &error) {
+        if (Learner::Backups::RestorePending(DataDir())) {
+            // The bank holds the set already, the learner file not yet: the next
+            // start finishes the restore before it opens either.
+            const QString text = QStringLiteral("恢复没有完成，程序将关闭；再次启动时会先完成恢复：\n") + error.message();
+            MsgBox(text);
+            TryWriteLog(text);
+            accept();
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+            return false;
+        }
         const QString text = QStringLiteral("没有恢复，学习进度保持原样：\n") + error.message();
         MsgBox(text);
         TryWriteLog(text);

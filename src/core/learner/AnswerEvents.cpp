@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/SQLiteDatabase.h"
 #include "core/VellumError.h"
+#include "core/bank/learner/AnswerStatements.h"
 #include "core/learner/LearnerFile.h"
 
 #include <QJsonArray>
@@ -113,15 +114,10 @@ void RecordMarking(TSQLiteDatabase &db, const MarkingRecord &marking)
     const QDateTime utc = marking.markedAt.toUTC();
     const QString at = utc.toString(Qt::ISODateWithMs);
     const QString day = (marking.studyDay.isValid() ? marking.studyDay : StudyDay(utc)).toString(Qt::ISODate);
-    db.execSQL(QStringLiteral("insert or ignore into learner.Marking (Uid, MarkedAtUtc, StudyDay, Module, Item) "
-                              "values (?, ?, ?, ?, ?)"),
-               {marking.uid, at, day, marking.module, marking.item});
-    for (const AnswerEvent &e : marking.events) {
-        db.execSQL(QStringLiteral("insert or ignore into learner.AnswerEvent (MarkingUid, QuestionID, SubCategory, "
-                                  "AnsweredAtUtc, StudyDay, Module, Item, Outcome, Answer) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {marking.uid, e.questionId, e.subCategory, at, day, marking.module, marking.item,
-                    static_cast<int>(e.outcome), e.answer});
-    }
+    const Bank::MarkingRow row{marking.uid, at, day, marking.module, marking.item};
+    Bank::InsertMarking(db, row);
+    for (const AnswerEvent &e : marking.events)
+        Bank::InsertAnswer(db, row, Bank::AnswerRow{marking.uid, e.questionId, e.subCategory, static_cast<int>(e.outcome), e.answer});
     MarkingStep("events written");
 }
 

@@ -1,6 +1,7 @@
 #include "core/learner/Backups.h"
 
 #include "core/bank/ProgressCounts.h"
+#include "core/bank/QuickCheck.h"
 
 #include "core/Clock.h"
 #include "core/MainDm.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSaveFile>
 #include <QSettings>
 #include <QThread>
 #include <QTimeZone>
@@ -61,6 +63,11 @@ qint64 countIn(TSQLiteDatabase &db, const QString &sql)
     }
 }
 
+QString notePath(const QString &programDir)
+{
+    return QDir(folder(programDir)).filePath(PendingRestoreNote);
+}
+
 void removeCopy(const QString &path)
 {
     QFile::remove(path);
@@ -98,8 +105,7 @@ void CopyDatabase(const QString &from, const QString &to, const QByteArray &key,
         }
         step("copy written");
         TSQLiteDatabase copy(to, key, TSQLiteDatabase::OpenMode::ExistingOnly);
-        const TSQLiteTable check = copy.getTable(QStringLiteral("pragma quick_check(1)"));
-        if (check.eof() || check.value(0).toString() != QLatin1String("ok"))
+        if (Bank::QuickCheckVerdict(copy) != QLatin1String("ok"))
             throw VellumError(QStringLiteral("The backup copy \"%1\" fails its check").arg(to));
         if (inspect)
             inspect(copy);
@@ -217,40 +223,151 @@ int Thin(const QString &programDir, const QDateTime &now)
     for (const BackupSet &s : sets)
         taken << s.takenAt;
     const QList<QDateTime> remove = ToRemove(taken, now);
+    // The set an unfinished restore names is kept until the restore is finished.
+    QString pending;
+    QFile note(notePath(programDir));
+    if (note.open(QIODevice::ReadOnly))
+        pending = QString::fromUtf8(note.read(64)).trimmed();
     int removed = 0;
     for (const BackupSet &s : sets) {
+        if (!pending.isEmpty() && QFileInfo(s.dir).fileName() == pending)
+            continue;
         if (remove.contains(s.takenAt) && QDir(s.dir).removeRecursively())
             ++removed;
     }
     return removed;
 }
 
-void RestoreIntoConnection(TSQLiteDatabase &bank, const BackupSet &set, const QByteArray &key)
+namespace {
+
+// The note holds the set's folder name only: a start never follows a path
+// read from a file out of the backup folder.
+void writeNote(const QString &programDir, const BackupSet &set)
+{
+    QSaveFile note(notePath(programDir));
+    if (!note.open(QIODevice::WriteOnly) || note.write(QFileInfo(set.dir).fileName().toUtf8()) < 0 || !note.commit())
+        throw VellumError(QStringLiteral("Cannot write \"%1\": %2").arg(note.fileName(), note.errorString()));
+}
+
+void removeNote(const QString &programDir)
+{
+    QFile::remove(notePath(programDir));
+}
+
+void checkCopies(const BackupSet &set, const QByteArray &key)
+{
+    const QString learner = QDir(set.dir).filePath(LearnerCopy);
+    const QString bank = QDir(set.dir).filePath(BankCopy);
+    if (!Learner::Check(learner, key).good())
+        throw VellumError(QStringLiteral("The backup copy \"%1\" fails its check").arg(learner));
+    TSQLiteDatabase probe(bank, key, TSQLiteDatabase::OpenMode::ExistingOnly);
+    if (Bank::QuickCheckVerdict(probe) != QLatin1String("ok"))
+        throw VellumError(QStringLiteral("The backup copy \"%1\" fails its check").arg(bank));
+}
+
+// Puts a checked copy of `copy` in place of the closed file `path`.
+void replaceFile(const QString &copy, const QString &path, const QByteArray &key)
+{
+    const QString temporary = path + QStringLiteral(".restore");
+    CopyDatabase(copy, temporary, key);
+    step("restore copy written");
+    // A journal left by an interrupted write belongs to the file being replaced:
+    // it goes first, or it would be rolled back into the copy. A kill between
+    // the two leaves the note, and the next start copies again.
+    QFile::remove(path + QStringLiteral("-journal"));
+    // rename() replaces the target in one step on the same file system.
+    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+        removeCopy(temporary);
+        throw VellumError(QStringLiteral("Cannot put \"%1\" in place of \"%2\"").arg(temporary, path));
+    }
+}
+
+} // namespace
+
+void RestoreIntoConnection(TSQLiteDatabase &bank, const QString &programDir, const BackupSet &set, const QByteArray &key)
 {
     const QList<QPair<QString, const char *>> files{{QDir(set.dir).filePath(BankCopy), "main"},
                                                     {QDir(set.dir).filePath(LearnerCopy), "learner"}};
     // Both copies must open and read before either file is replaced.
-    if (!Learner::Check(files.at(1).first, key).good())
-        throw VellumError(QStringLiteral("The backup copy \"%1\" fails its check").arg(files.at(1).first));
-    {
-        TSQLiteDatabase probe(files.at(0).first, key, TSQLiteDatabase::OpenMode::ExistingOnly);
-        const TSQLiteTable check = probe.getTable(QStringLiteral("pragma quick_check(1)"));
-        if (check.eof() || check.value(0).toString() != QLatin1String("ok"))
-            throw VellumError(QStringLiteral("The backup copy \"%1\" fails its check").arg(files.at(0).first));
+    checkCopies(set, key);
+    writeNote(programDir, set);
+    step("restore noted");
+    bool changed = false;
+    try {
+        for (const auto &file : files) {
+            step(qstrcmp(file.second, "main") == 0 ? "restore bank" : "restore learner file");
+            TSQLiteDatabase source(file.first, key, TSQLiteDatabase::OpenMode::ExistingOnly);
+            sqlite3_backup *backup = sqlite3_backup_init(bank.handle(), file.second, source.handle(), "main");
+            if (!backup)
+                throw VellumError(QStringLiteral("Cannot start restoring \"%1\": %2")
+                                      .arg(file.first, QString::fromUtf8(sqlite3_errmsg(bank.handle()))));
+            // One step: the file changes in one transaction of its own.
+            const int rc = sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+            if (rc != SQLITE_DONE)
+                throw VellumError(QStringLiteral("Restoring \"%1\" failed: %2").arg(file.first, QString::fromUtf8(sqlite3_errstr(rc))));
+            changed = true;
+        }
+    } catch (const VellumError &) {
+        // Nothing restored yet: nothing to finish. Otherwise the next start does.
+        if (!changed)
+            removeNote(programDir);
+        throw;
     }
-    for (const auto &file : files) {
-        step(qstrcmp(file.second, "main") == 0 ? "restore bank" : "restore learner file");
-        TSQLiteDatabase source(file.first, key, TSQLiteDatabase::OpenMode::ExistingOnly);
-        sqlite3_backup *backup = sqlite3_backup_init(bank.handle(), file.second, source.handle(), "main");
-        if (!backup)
-            throw VellumError(QStringLiteral("Cannot start restoring \"%1\": %2")
-                                  .arg(file.first, QString::fromUtf8(sqlite3_errmsg(bank.handle()))));
-        // One step: the file changes in one transaction of its own.
-        const int rc = sqlite3_backup_step(backup, -1);
-        sqlite3_backup_finish(backup);
-        if (rc != SQLITE_DONE)
-            throw VellumError(QStringLiteral("Restoring \"%1\" failed: %2").arg(file.first, QString::fromUtf8(sqlite3_errstr(rc))));
+    step("restore done");
+    removeNote(programDir);
+}
+
+bool RestorePending(const QString &programDir)
+{
+    return QFileInfo::exists(notePath(programDir));
+}
+
+QString FinishPendingRestore(const QString &programDir, const QByteArray &key)
+{
+    QFile note(notePath(programDir));
+    if (!note.exists())
+        return {};
+    const QString name = note.open(QIODevice::ReadOnly) ? QString::fromUtf8(note.read(64)).trimmed() : QString();
+    note.close();
+    BackupSet set;
+    for (const BackupSet &listed : List(programDir)) {
+        if (!name.isEmpty() && QFileInfo(listed.dir).fileName() == name)
+            set = listed;
     }
+    try {
+        if (set.dir.isEmpty())
+            throw VellumError(QStringLiteral("The backup set \"%1\" of an unfinished restore is missing").arg(name));
+        checkCopies(set, key);
+        replaceFile(QDir(set.dir).filePath(BankCopy), QDir(programDir).filePath(BankFiles::Bank), key);
+        replaceFile(QDir(set.dir).filePath(LearnerCopy), QDir(programDir).filePath(Learner::FileName), key);
+    } catch (const VellumError &) {
+        removeNote(programDir);
+        throw;
+    }
+    step("restore finished");
+    removeNote(programDir);
+    return set.dir;
+}
+
+int RemoveLeftovers(const QString &programDir)
+{
+    int removed = 0;
+    const QDir root(folder(programDir));
+    for (const QFileInfo &entry : root.entryInfoList({QStringLiteral("*") + PartialSuffix}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (QDir(entry.absoluteFilePath()).removeRecursively())
+            ++removed;
+    }
+    // Restore copies not yet renamed into place (the restore itself is finished
+    // from its note, or was never begun).
+    for (const QString &file : {BankFiles::Bank, Learner::FileName}) {
+        const QString copy = QDir(programDir).filePath(file) + QStringLiteral(".restore");
+        if (QFileInfo::exists(copy)) {
+            removeCopy(copy);
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 BackupSet NewestGood(const QString &programDir, const QByteArray &key)
@@ -264,15 +381,7 @@ BackupSet NewestGood(const QString &programDir, const QByteArray &key)
 
 void RestoreLearnerFile(const BackupSet &set, const QString &learnerPath, const QByteArray &key)
 {
-    const QString temporary = learnerPath + QStringLiteral(".restore");
-    CopyDatabase(QDir(set.dir).filePath(LearnerCopy), temporary, key);
-    step("restore copy written");
-    QFile::remove(learnerPath + QStringLiteral("-journal"));
-    // rename() replaces the target in one step on the same file system.
-    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(learnerPath).constData()) != 0) {
-        removeCopy(temporary);
-        throw VellumError(QStringLiteral("Cannot put \"%1\" in place of \"%2\"").arg(temporary, learnerPath));
-    }
+    replaceFile(QDir(set.dir).filePath(LearnerCopy), learnerPath, key);
 }
 
 // ---- Scheduler -------------------------------------------------------------

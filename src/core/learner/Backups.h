@@ -76,11 +76,37 @@ BackupSet NewestGood(const QString &programDir, const QByteArray &key);
 // temporary file renamed into place). Raises VellumError.
 void RestoreLearnerFile(const BackupSet &set, const QString &learnerPath, const QByteArray &key);
 
+// A restore is one act over two files that SQLite cannot commit as one (the
+// online backup writes one file per transaction). Before the first file
+// changes, a note naming the set is put in the backup folder (written whole
+// under another name, then renamed); it goes once both files hold the set. A
+// start that finds the note finishes the restore from the set before either
+// file is opened, so a kill midway never leaves one file restored and the
+// other not.
+inline const QString PendingRestoreNote = QStringLiteral("restore-pending");
+
 // Restores a whole set into the run's open connection (the bank as main, the
 // learner file attached as learner), each file with the online backup in one
-// step of its own. The caller writes a set of the present state first. Raises
-// VellumError.
-void RestoreIntoConnection(TSQLiteDatabase &bank, const BackupSet &set, const QByteArray &key);
+// step of its own, under the note above. The caller writes a set of the present
+// state first and ends the run afterwards. Raises VellumError; when it raises
+// after the bank was restored, the note stays (RestorePending) and the next
+// start finishes the restore.
+void RestoreIntoConnection(TSQLiteDatabase &bank, const QString &programDir, const BackupSet &set, const QByteArray &key);
+
+// Whether a restore was begun and not finished.
+bool RestorePending(const QString &programDir);
+
+// At start, before the bank or the learner file is opened: finishes a restore a
+// run began and did not finish (both files copied from the set, checked, and
+// renamed into place). Returns the set restored, or an empty text when nothing
+// was pending. Raises VellumError when the set cannot be read; the note is
+// removed then, and the files are as the interrupted run left them.
+QString FinishPendingRestore(const QString &programDir, const QByteArray &key);
+
+// Removes what a backup ended midway (a kill, a power cut) left behind: sets
+// still under their temporary ".partial" name, and restore copies. Run at start,
+// before any backup is written. Returns how many were removed.
+int RemoveLeftovers(const QString &programDir);
 
 // Test seam: called at each step of a backup or restore; a test stops the
 // process there to prove that no step leaves a half-written file in use.

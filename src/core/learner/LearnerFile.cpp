@@ -2,6 +2,9 @@
 
 #include "core/SQLiteDatabase.h"
 #include "core/VellumError.h"
+#include "core/bank/QuickCheck.h"
+#include "core/bank/learner/LearnerFileStatements.h"
+#include "core/bank/learner/LearnerMigrations.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,32 +12,6 @@
 namespace Learner {
 
 namespace {
-
-// Each migration is a list of statements with "%1" standing for the schema name.
-// Never change a migration once released: add the next one.
-const QList<QStringList> &migrations()
-{
-    static const QList<QStringList> steps{
-        // 1: the file's identity, the markings and one event per question marked.
-        {
-            QStringLiteral("create table %1.LearnerInfo (Key TEXT PRIMARY KEY, Value TEXT NOT NULL)"),
-            QStringLiteral("insert into %1.LearnerInfo (Key, Value) values ('Format', 'vellum-learner')"),
-            QStringLiteral("create table %1.Marking (MarkingID INTEGER PRIMARY KEY, Uid TEXT NOT NULL UNIQUE, "
-                           "MarkedAtUtc TEXT NOT NULL, StudyDay TEXT NOT NULL, Module TEXT NOT NULL, Item TEXT NOT NULL)"),
-            QStringLiteral("create table %1.AnswerEvent (EventID INTEGER PRIMARY KEY, MarkingUid TEXT NOT NULL, "
-                           "QuestionID INTEGER NOT NULL, SubCategory INTEGER NOT NULL, AnsweredAtUtc TEXT NOT NULL, "
-                           "StudyDay TEXT NOT NULL, Module TEXT NOT NULL, Item TEXT NOT NULL, "
-                           "Outcome INTEGER NOT NULL, Answer TEXT NOT NULL, UNIQUE (MarkingUid, QuestionID, SubCategory))"),
-            QStringLiteral("create index %1.AnswerEvent_Question on AnswerEvent (QuestionID, AnsweredAtUtc)"),
-        },
-        // 2: settings kept with the learner, and events by study day (statistics).
-        {
-            QStringLiteral("create table %1.Setting (Key TEXT PRIMARY KEY, Value TEXT NOT NULL)"),
-            QStringLiteral("create index %1.AnswerEvent_Day on AnswerEvent (StudyDay)"),
-        },
-    };
-    return steps;
-}
 
 const QByteArray PlainSQLiteHeader("SQLite format 3", 16); // with its closing NUL
 
@@ -48,21 +25,20 @@ bool isPlainSQLite(const QString &path)
 
 int CurrentVersion()
 {
-    return static_cast<int>(migrations().size());
+    return static_cast<int>(Bank::LearnerMigrations().size());
 }
 
 QStringList MigrationStatements(int to, const QString &schema)
 {
     QStringList statements;
-    for (const QString &s : migrations().value(to - 1))
+    for (const QString &s : Bank::LearnerMigrations().value(to - 1))
         statements << s.arg(schema);
     return statements;
 }
 
 int Version(TSQLiteDatabase &db, const QString &schema)
 {
-    const TSQLiteTable t = db.getTable(QStringLiteral("pragma %1.user_version").arg(schema));
-    return t.eof() ? 0 : t.value(0).toInt();
+    return Bank::ReadLearnerVersion(db, schema);
 }
 
 int Migrate(TSQLiteDatabase &db, const QString &schema, int upTo)
@@ -72,9 +48,7 @@ int Migrate(TSQLiteDatabase &db, const QString &schema, int upTo)
     for (int to = from + 1; to <= target; ++to) {
         db.beginTransaction();
         try {
-            for (const QString &statement : MigrationStatements(to, schema))
-                db.execSQL(statement);
-            db.execSQL(QStringLiteral("pragma %1.user_version = %2").arg(schema).arg(to));
+            Bank::ApplyLearnerMigration(db, schema, to);
             db.commit();
         } catch (const VellumError &error) {
             try {
@@ -110,16 +84,9 @@ CheckResult Check(const QString &path, const QByteArray &key, bool everyPage)
     }
     try {
         TSQLiteDatabase db(path, key, TSQLiteDatabase::OpenMode::ExistingOnly);
-        db.execSQL(QStringLiteral("pragma query_only = 1"));
+        Bank::MakeConnectionReadOnly(db);
         result.version = Version(db);
-        const TSQLiteTable tables = db.getTable(
-            QStringLiteral("select count(*) from sqlite_master where type='table' and name='LearnerInfo'"));
-        bool identified = false;
-        if (!tables.eof() && tables.value(0).toInt() == 1) {
-            const TSQLiteTable format = db.getTable(QStringLiteral("select Value from LearnerInfo where Key=?"), {FormatKey});
-            identified = !format.eof() && format.value(0).toString() == FormatValue;
-        }
-        if (!identified) {
+        if (Bank::ReadLearnerFormat(db) != FormatValue) {
             result.state = FileState::Foreign;
             result.detail = QStringLiteral("no learner-file identity");
             return result;
@@ -130,8 +97,7 @@ CheckResult Check(const QString &path, const QByteArray &key, bool everyPage)
             return result;
         }
         if (everyPage) {
-            const TSQLiteTable check = db.getTable(QStringLiteral("pragma quick_check(1)"));
-            const QString verdict = check.eof() ? QString() : check.value(0).toString();
+            const QString verdict = Bank::QuickCheckVerdict(db);
             if (verdict != QLatin1String("ok")) {
                 result.state = FileState::Damaged;
                 result.detail = verdict;
@@ -159,7 +125,7 @@ void Create(const QString &path, const QByteArray &key)
     QFile::remove(temporary + QStringLiteral("-journal"));
     {
         TSQLiteDatabase db(temporary, key, TSQLiteDatabase::OpenMode::CreateIfMissing);
-        db.getTable(QStringLiteral("pragma journal_mode = DELETE"));
+        Bank::UseRollbackJournal(db, QStringLiteral("main"));
         Migrate(db);
     }
     QFile done(temporary);
@@ -210,23 +176,16 @@ QString ProblemText(const QString &path, const CheckResult &result)
 
 void Attach(TSQLiteDatabase &bank, const QString &path, const QByteArray &key)
 {
-    // The key is bound as a value, never part of a statement's text.
-    bank.execSQL(QStringLiteral("ATTACH DATABASE ? AS %1 KEY ?").arg(Schema), {path, QString::fromLatin1(key)});
+    Bank::AttachEncrypted(bank, path, key, Schema);
     // One COMMIT spans both files only with the rollback journal on each.
-    bank.getTable(QStringLiteral("pragma main.journal_mode = DELETE"));
-    bank.getTable(QStringLiteral("pragma %1.journal_mode = DELETE").arg(Schema));
+    Bank::UseRollbackJournal(bank, QStringLiteral("main"));
+    Bank::UseRollbackJournal(bank, Schema);
 }
 
 Content ReadContent(TSQLiteDatabase &db, const QString &schema)
 {
-    Content c;
-    const TSQLiteTable t = db.getTable(QStringLiteral("select (select count(*) from %1.AnswerEvent), "
-                                                      "(select count(*) from %1.Marking)").arg(schema));
-    if (!t.eof()) {
-        c.events = t.value(0).toLongLong();
-        c.markings = t.value(1).toLongLong();
-    }
-    return c;
+    const Bank::LearnerCounts counts = Bank::ReadLearnerCounts(db, schema);
+    return Content{counts.events, counts.markings};
 }
 
 } // namespace Learner

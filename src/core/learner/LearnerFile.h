@@ -12,7 +12,7 @@ class TSQLiteDatabase;
 // does that the bank does not keep (every answer on record now; schedules, flags
 // and timed attempts later). An upgrade replaces the bank and never this file.
 // It is encrypted with the bank's key and carries its schema version in
-// PRAGMA user_version; each version step is one migration, applied in order and
+// SQLite's user_version; each version step is one migration, applied in order and
 // in one transaction with the version number, so that a file is always at one
 // version or the next and never in between.
 namespace Learner {
@@ -22,7 +22,6 @@ inline const QString FileName = QStringLiteral("Data/Learner.db");
 inline const QString Schema = QStringLiteral("learner");
 // The identity row that tells this program's learner file from any other
 // database that opens with the same key.
-inline const QString FormatKey = QStringLiteral("Format");
 inline const QString FormatValue = QStringLiteral("vellum-learner");
 // Beside the file while a page check found it damaged: the next start reads it whole.
 inline const QString UncheckedSuffix = QStringLiteral(".damage-found");
@@ -33,7 +32,8 @@ inline constexpr qint64 LearnerPageCheckAtStartLimit = 4 * 1024 * 1024;
 // The schema version this program writes.
 int CurrentVersion();
 // The statements of the migration from version `to` - 1 to `to` (1 ..
-// CurrentVersion()), to be run in a schema named `schema`.
+// CurrentVersion()), to be run in a schema named `schema`. The list itself is
+// core/bank/learner/LearnerMigrations.
 QStringList MigrationStatements(int to, const QString &schema);
 // Brings the file attached as `schema` up to `upTo` (CurrentVersion() when 0),
 // one migration per transaction. Returns the version it started from. Raises

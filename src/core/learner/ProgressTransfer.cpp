@@ -2,6 +2,8 @@
 
 #include "core/SQLiteDatabase.h"
 #include "core/VellumError.h"
+#include "core/bank/learner/AnswerStatements.h"
+#include "core/bank/learner/ProgressStatements.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,9 +26,7 @@ constexpr double LargestExactInteger = 9007199254740991.0; // 2^53 - 1
 
 bool hasTable(TSQLiteDatabase &db, const QString &table)
 {
-    const TSQLiteTable t = db.getTable(
-        QStringLiteral("select count(*) from main.sqlite_master where type='table' and lower(name)=lower(?)"), {table});
-    return !t.eof() && t.value(0).toInt() > 0;
+    return Bank::BankHasTable(db, table);
 }
 
 QJsonObject markingObject(const MarkingRecord &m)
@@ -116,46 +116,32 @@ bool MergeReport::changedAnything() const
 Progress Collect(TSQLiteDatabase &db)
 {
     Progress p;
-    if (hasTable(db, QStringLiteral("ParamConfig"))) {
-        const TSQLiteTable t = db.getTable(QStringLiteral("select ParamValue from main.ParamConfig where ParamKey=10 order by id limit 1"));
-        p.examDate = t.eof() ? QString() : t.value(0).toString();
-    }
-    if (hasTable(db, QStringLiteral("studyplan"))) {
-        for (TSQLiteTable t = db.getTable(QStringLiteral("select StudyPlanID from main.studyplan where IsEnd=1 order by StudyPlanID"));
-             !t.eof(); t.next())
-            p.planDone << t.value(0).toLongLong();
-    }
+    if (hasTable(db, QStringLiteral("ParamConfig")))
+        p.examDate = Bank::ReadExamDateValue(db);
+    if (hasTable(db, QStringLiteral("studyplan")))
+        p.planDone = Bank::ReadPlansDone(db);
     if (hasTable(db, QStringLiteral("MedicalOPHistory"))) {
-        for (TSQLiteTable t = db.getTable(QStringLiteral(
-                 "select MedicalID, SubCategory, coalesce(YD, 0), coalesce(CD, 0), coalesce(Ext2, 0) from main.MedicalOPHistory "
-                 "where coalesce(YD, 0) <> 0 or coalesce(CD, 0) <> 0 or coalesce(Ext2, 0) <> 0 order by MedicalID, SubCategory"));
-             !t.eof(); t.next())
-            p.counters << Counter{t.value(0).toLongLong(), t.value(1).toLongLong(), t.value(2).toLongLong(),
-                                  t.value(3).toLongLong(), t.value(4).toLongLong()};
+        for (const Bank::CounterRow &c : Bank::ReadPractisedCounters(db))
+            p.counters << Counter{c.questionId, c.subCategory, c.right, c.wrong, c.last};
     }
     QHash<QString, qsizetype> index;
-    for (TSQLiteTable t = db.getTable(QStringLiteral(
-             "select Uid, MarkedAtUtc, StudyDay, Module, Item from learner.Marking order by MarkingID"));
-         !t.eof(); t.next()) {
+    for (const Bank::MarkingRow &row : Bank::ReadMarkings(db)) {
         MarkingRecord m;
-        m.uid = t.value(0).toString();
-        m.markedAt = QDateTime::fromString(t.value(1).toString(), Qt::ISODateWithMs);
-        m.studyDay = QDate::fromString(t.value(2).toString(), Qt::ISODate);
-        m.module = t.value(3).toString();
-        m.item = t.value(4).toString();
+        m.uid = row.uid;
+        m.markedAt = QDateTime::fromString(row.markedAtUtc, Qt::ISODateWithMs);
+        m.studyDay = QDate::fromString(row.studyDay, Qt::ISODate);
+        m.module = row.module;
+        m.item = row.item;
         index.insert(m.uid, p.markings.size());
         p.markings << m;
     }
-    for (TSQLiteTable t = db.getTable(QStringLiteral(
-             "select MarkingUid, QuestionID, SubCategory, Outcome, Answer from learner.AnswerEvent order by EventID"));
-         !t.eof(); t.next()) {
-        const auto at = index.constFind(t.value(0).toString());
+    for (const Bank::AnswerRow &row : Bank::ReadAnswers(db)) {
+        const auto at = index.constFind(row.markingUid);
         if (at == index.constEnd())
             continue;
-        const int outcome = t.value(3).toInt();
-        p.markings[*at].events << AnswerEvent{t.value(1).toLongLong(), t.value(2).toLongLong(),
-                                              outcome == 1 ? Outcome::Right : outcome == 2 ? Outcome::Wrong : Outcome::Unanswered,
-                                              t.value(4).toString()};
+        p.markings[*at].events << AnswerEvent{row.questionId, row.subCategory,
+                                              row.outcome == 1 ? Outcome::Right : row.outcome == 2 ? Outcome::Wrong : Outcome::Unanswered,
+                                              row.answer};
     }
     return p;
 }
@@ -280,31 +266,20 @@ Progress FromJson(const QByteArray &json)
 MergeReport Merge(TSQLiteDatabase &db, const Progress &progress)
 {
     MergeReport report;
-    auto changes = [&db] {
-        const TSQLiteTable t = db.getTable(QStringLiteral("select changes()"));
-        return t.eof() ? 0 : t.value(0).toLongLong();
-    };
     const bool hasQuestions = hasTable(db, QStringLiteral("MedicalInfo"));
     auto questionExists = [&](qint64 id, qint64 sub, bool anySub) {
         if (!hasQuestions)
             return false;
-        const TSQLiteTable t = anySub
-            ? db.getTable(QStringLiteral("select 1 from main.MedicalInfo where MedicalID=? limit 1"), {id})
-            : db.getTable(QStringLiteral("select 1 from main.MedicalInfo where MedicalID=? and SubCategory=? limit 1"), {id, sub});
-        return !t.eof();
+        return anySub ? Bank::BankHoldsQuestion(db, id) : Bank::BankHoldsQuestionInSet(db, id, sub);
     };
 
-    auto totalChanges = [&db] {
-        const TSQLiteTable t = db.getTable(QStringLiteral("select total_changes()"));
-        return t.eof() ? 0 : t.value(0).toLongLong();
-    };
     QHash<qint64, bool> known;
     for (const MarkingRecord &m : progress.markings) {
-        const bool onRecord = !db.getTable(QStringLiteral("select 1 from learner.Marking where Uid=?"), {m.uid}).eof();
-        const qint64 before = totalChanges();
+        const bool onRecord = Bank::MarkingOnRecord(db, m.uid);
+        const qint64 before = Bank::TotalChanges(db);
         // What is already on record (by marking and question) is left as it is.
         RecordMarking(db, m);
-        const qint64 added = totalChanges() - before;
+        const qint64 added = Bank::TotalChanges(db) - before;
         if (!onRecord && !m.events.isEmpty()) {
             ++report.newMarkings;
             report.newEvents += added - 1;
@@ -326,39 +301,29 @@ MergeReport Merge(TSQLiteDatabase &db, const Progress &progress)
                 ++report.countersWithoutQuestion;
                 continue;
             }
-            const TSQLiteTable row = db.getTable(QStringLiteral(
-                "select coalesce(YD, 0), coalesce(CD, 0), coalesce(Ext2, 0) from main.MedicalOPHistory "
-                "where MedicalID=? and SubCategory=? limit 1"), {c.questionId, c.subCategory});
-            if (row.eof()) {
-                db.execSQL(QStringLiteral("insert into main.MedicalOPHistory (MedicalID, SubCategory, YD, WD, CD, Ext1, Ext2) "
-                                          "values (?, ?, ?, 0, ?, 0, ?)"),
-                           {c.questionId, c.subCategory, c.right, c.wrong, c.last});
+            const std::optional<Bank::CounterRow> row = Bank::ReadCounter(db, c.questionId, c.subCategory);
+            if (!row) {
+                Bank::InsertCounter(db, Bank::CounterRow{c.questionId, c.subCategory, c.right, c.wrong, c.last});
                 ++report.countersChanged;
                 continue;
             }
-            const qint64 yd = row.value(0).toLongLong(), cd = row.value(1).toLongLong(), last = row.value(2).toLongLong();
+            const qint64 yd = row->right, cd = row->wrong, last = row->last;
             const qint64 newYd = std::max(yd, c.right), newCd = std::max(cd, c.wrong);
             const qint64 newLast = c.right + c.wrong > yd + cd ? c.last : last;
             if (newYd == yd && newCd == cd && newLast == last)
                 continue;
-            db.execSQL(QStringLiteral("update main.MedicalOPHistory set YD=?, CD=?, Ext2=? where MedicalID=? and SubCategory=?"),
-                       {newYd, newCd, newLast, c.questionId, c.subCategory});
+            Bank::UpdateCounter(db, Bank::CounterRow{c.questionId, c.subCategory, newYd, newCd, newLast});
             ++report.countersChanged;
         }
     } else {
         report.countersWithoutQuestion += progress.counters.size();
     }
     if (hasTable(db, QStringLiteral("studyplan"))) {
-        for (qint64 id : progress.planDone) {
-            db.execSQL(QStringLiteral("update main.studyplan set IsEnd=1 where StudyPlanID=? and coalesce(IsEnd, 0) <> 1"), {id});
-            report.plansMarked += changes();
-        }
+        for (qint64 id : progress.planDone)
+            report.plansMarked += Bank::MarkPlanDone(db, id);
     }
-    if (!progress.examDate.isEmpty() && hasTable(db, QStringLiteral("ParamConfig"))) {
-        db.execSQL(QStringLiteral("update main.ParamConfig set ParamValue=? where ParamKey=10 and coalesce(ParamValue, '') <> ?"),
-                   {progress.examDate, progress.examDate});
-        report.examDateChanged = changes() > 0;
-    }
+    if (!progress.examDate.isEmpty() && hasTable(db, QStringLiteral("ParamConfig")))
+        report.examDateChanged = Bank::WriteExamDateValue(db, progress.examDate);
     return report;
 }
 

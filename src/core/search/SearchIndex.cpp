@@ -1,6 +1,7 @@
 #include "core/search/SearchIndex.h"
 
 #include "core/SQLiteDatabase.h"
+#include "core/bank/search/SearchIndexStatements.h"
 #include "core/VellumError.h"
 
 #include <QCryptographicHash>
@@ -16,22 +17,9 @@ namespace {
 // Raised when the layout of the index changes: an older index is made again.
 const QString Format = QStringLiteral("1");
 
-const QStringList Schema{
-    QStringLiteral("create table if not exists SearchState (Name TEXT PRIMARY KEY, Value TEXT)"),
-    QStringLiteral("create table if not exists SearchPlace (docid INTEGER PRIMARY KEY, Kind INTEGER, ModuleKey TEXT, "
-                   "ModuleName TEXT, GroupID INTEGER, GroupName TEXT, ItemID INTEGER, ItemName TEXT, Target TEXT, Title TEXT)"),
-    QStringLiteral("create virtual table if not exists SearchText using fts4(en, zh, tokenize=porter)"),
-};
-
 // Documents of one kind have docids from kind * KindSpan on, in the order they are
 // listed: a query reads them in docid order and stops at its limit, unsorted.
 constexpr qint64 KindSpan = 1000000000;
-
-const QString FindQuery = QStringLiteral(
-    "select p.Kind, p.ModuleKey, p.ModuleName, p.GroupID, p.GroupName, p.ItemID, p.ItemName, p.Target, p.Title, "
-    "snippet(SearchText, char(2), char(3), '…', 0, 14), SearchText.en "
-    "from SearchText join SearchPlace p on p.docid=SearchText.docid "
-    "where SearchText match ? and SearchText.docid between ? and ? limit ?");
 
 struct Document
 {
@@ -44,32 +32,12 @@ struct Document
 
 QString state(TSQLiteDatabase &db, const QString &name)
 {
-    const TSQLiteTable rows = db.getTable(QStringLiteral("select Value from SearchState where Name=?"), {name});
-    return rows.eof() ? QString() : rows.value(0).toString();
+    return Bank::ReadSearchState(db, name);
 }
 
 void setState(TSQLiteDatabase &db, const QString &name, const QString &value)
 {
-    db.execSQL(QStringLiteral("insert or replace into SearchState (Name, Value) values (?, ?)"), {name, value});
-}
-
-void createSchema(TSQLiteDatabase &db)
-{
-    // Readers go on while the index is written.
-    db.getTable(QStringLiteral("pragma journal_mode=wal"));
-    for (const QString &statement : Schema)
-        db.execSQL(statement);
-    const TSQLiteTable format = db.getTable(QStringLiteral("select Value from SearchState where Name='Format'"));
-    if (!format.eof() && format.value(0).toString() == Format)
-        return;
-    db.beginTransaction();
-    db.execSQL(QStringLiteral("drop table SearchText"));
-    db.execSQL(QStringLiteral("drop table SearchPlace"));
-    db.execSQL(QStringLiteral("delete from SearchState"));
-    for (const QString &statement : Schema)
-        db.execSQL(statement);
-    setState(db, QStringLiteral("Format"), Format);
-    db.commit();
+    Bank::WriteSearchState(db, name, value);
 }
 
 void addToDigest(QCryptographicHash &digest, const QString &text)
@@ -114,7 +82,7 @@ BuildReport UpdateIndex(const QString &bankPath, const QString &indexPath, const
 {
     BuildReport report;
     TSQLiteDatabase index(indexPath, key);
-    createSchema(index);
+    Bank::PrepareSearchIndex(index, Format);
     if (schemaReady)
         schemaReady();
 
@@ -167,9 +135,7 @@ BuildReport UpdateIndex(const QString &bankPath, const QString &indexPath, const
 
     std::stable_sort(documents.begin(), documents.end(), listedBefore);
     index.beginTransaction();
-    index.execSQL(QStringLiteral("delete from SearchState where Name in ('BankFile', 'BankContent')"));
-    index.execSQL(QStringLiteral("delete from SearchText"));
-    index.execSQL(QStringLiteral("delete from SearchPlace"));
+    Bank::ClearSearchIndex(index);
     index.commit();
 
     qint64 previousKind = -1;
@@ -189,17 +155,14 @@ BuildReport UpdateIndex(const QString &bankPath, const QString &indexPath, const
                 previousKind = kind;
             }
             ++docid;
-            index.execSQL(QStringLiteral("insert into SearchText (docid, en, zh) values (?, ?, ?)"), {docid, d.en, d.zh});
-            index.execSQL(QStringLiteral("insert into SearchPlace values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                          {docid, kind, d.place.moduleKey, d.place.moduleName, d.place.groupId, d.place.groupName,
-                           d.place.itemId, d.place.itemName, d.target, d.title});
+            Bank::InsertSearchDocument(index, {docid, d.kind, d.place, d.target, d.title, d.en, d.zh});
         }
         index.commit();
     }
     // One b-tree instead of one per chunk: queries read less. Left for another
     // start when the program is ending: the index answers without it.
     if (!cancel.load())
-        index.execSQL(QStringLiteral("insert into SearchText (SearchText) values ('optimize')"));
+        Bank::OptimizeSearchIndex(index);
     index.beginTransaction();
     setState(index, QStringLiteral("BankFile"), file);
     setState(index, QStringLiteral("BankContent"), content);
@@ -232,21 +195,20 @@ Results IndexReader::find(const QString &typed, int perKind)
                                         Bank::SearchKind::Word}) {
         const qint64 first = static_cast<qint64>(kind) * KindSpan;
         // One more than listed tells whether there are more.
-        TSQLiteTable rows = m_db->getTable(FindQuery, {match, first, first + KindSpan - 1, perKind + 1});
+        const QList<Bank::SearchHitRow> rows = Bank::FindSearchDocuments(*m_db, match, first, first + KindSpan - 1, perKind + 1);
         int n = 0;
-        for (; !rows.eof(); rows.next()) {
+        for (const Bank::SearchHitRow &row : rows) {
             if (++n > perKind) {
                 results.kindsCut << kind;
                 break;
             }
             Hit hit;
-            hit.kind = static_cast<Bank::SearchKind>(rows.value(0).toInt());
-            hit.place = Bank::SearchPlace{rows.value(1).toString(), rows.value(2).toString(), rows.value(3).toLongLong(),
-                                          rows.value(4).toString(), rows.value(5).toLongLong(), rows.value(6).toString()};
-            hit.target = rows.value(7).toString();
-            hit.title = rows.value(8).toString();
+            hit.kind = row.kind;
+            hit.place = row.place;
+            hit.target = row.target;
+            hit.title = row.title;
             const QString marked =
-                query.words.isEmpty() ? ChineseSnippet(rows.value(10).toString(), query) : rows.value(9).toString();
+                query.words.isEmpty() ? ChineseSnippet(row.en, query) : row.snippet;
             hit.snippetHtml = SnippetHtml(marked, query);
             hit.snippetText = WithoutMarkers(marked);
             results.hits << hit;

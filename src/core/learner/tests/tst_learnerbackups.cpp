@@ -187,6 +187,82 @@ private slots:
         QVERIFY(!QFile::exists(learner() + QStringLiteral(".restore")));
         QCOMPARE(Backups::NewestGood(m_folder->path(), TestSupport::Key).dir, set);
     }
+    // A restore interrupted after its note: before any file changed (nothing to
+    // finish, the note goes) or after the bank was restored and before the
+    // learner file was (the note stays; the start finishes it from the set, so
+    // both files hold the set and neither is left behind).
+    void restore_interrupted_data()
+    {
+        QTest::addColumn<QString>("failAt");
+        QTest::addColumn<bool>("pending");
+        QTest::newRow("before the bank") << "restore bank" << false;
+        QTest::newRow("between bank and learner file") << "restore learner file" << true;
+    }
+    void restore_interrupted()
+    {
+        QFETCH(QString, failAt);
+        QFETCH(bool, pending);
+        const QString set = Backups::Write(m_folder->path(), TestSupport::Key, local(2026, 12, 15, 12));
+        const QStringList eventsOfSet = LearnerFixture::events(learner(), TestSupport::Key);
+        const BankFixture::Progress progressOfSet = BankFixture::readProgress(bank(), TestSupport::Key);
+        // The learner goes on after the set was written: one more marking, one more counter.
+        LearnerFixture::record(learner(), TestSupport::Key,
+                               {LearnerFixture::marking(QStringLiteral("later"), local(2026, 12, 15, 14), {{102, Outcome::Wrong}})});
+        BankFixture::practise(bank(), TestSupport::Key, {QStringLiteral("102, 12, 0, 0, 4, 0, 2")}, {}, QStringLiteral("2027/03/01"));
+        const QStringList eventsNow = LearnerFixture::events(learner(), TestSupport::Key);
+        const BankFixture::Progress progressNow = BankFixture::readProgress(bank(), TestSupport::Key);
+        QVERIFY(eventsNow != eventsOfSet);
+        QVERIFY(!(progressNow == progressOfSet));
+
+        static QString s_failAt;
+        s_failAt = failAt;
+        const auto previous = Backups::SetBackupStepHook([](const char *step) {
+            if (s_failAt == QLatin1String(step))
+                throw VellumError(QStringLiteral("stopped at ") + QLatin1String(step));
+        });
+        {
+            TdmMain dm;
+            QVERIFY(!dm.NeedTerminate);
+            QVERIFY_THROWS_EXCEPTION(VellumError, Backups::RestoreIntoConnection(*dm.SQLiteDB, m_folder->path(),
+                                                                                 Backups::List(m_folder->path()).first(),
+                                                                                 TestSupport::Key));
+        }
+        Backups::SetBackupStepHook(previous);
+        QCOMPARE(Backups::RestorePending(m_folder->path()), pending);
+        QCOMPARE(Backups::FinishPendingRestore(m_folder->path(), TestSupport::Key), pending ? set : QString());
+        QVERIFY(!Backups::RestorePending(m_folder->path()));
+        QCOMPARE(LearnerFixture::events(learner(), TestSupport::Key), pending ? eventsOfSet : eventsNow);
+        QCOMPARE(BankFixture::readProgress(bank(), TestSupport::Key), pending ? progressOfSet : progressNow);
+        QVERIFY(!QFile::exists(bank() + QStringLiteral(".restore")));
+        QVERIFY(!QFile::exists(learner() + QStringLiteral(".restore")));
+    }
+
+    // What a backup or restore killed midway leaves is removed at start; whole
+    // sets stay, and thinning keeps the set an unfinished restore names.
+    void leftovers_removedAtStart()
+    {
+        const QString old = Backups::Write(m_folder->path(), TestSupport::Key, local(2026, 12, 1, 9));
+        const QString older = Backups::Write(m_folder->path(), TestSupport::Key, local(2026, 12, 1, 8));
+        const QString partial = Backups::Write(m_folder->path(), TestSupport::Key, local(2026, 12, 15, 12)) + QStringLiteral(".partial");
+        QVERIFY(QDir().rename(partial.chopped(8), partial));
+        QFile::copy(learner(), learner() + QStringLiteral(".restore"));
+        QCOMPARE(Backups::RemoveLeftovers(m_folder->path()), 2);
+        QVERIFY(!QFileInfo::exists(partial));
+        QVERIFY(!QFile::exists(learner() + QStringLiteral(".restore")));
+        QCOMPARE(Backups::List(m_folder->path()).size(), 2);
+
+        // 1 December's older set is thinned, unless a restore waits for it.
+        QFile note(QDir(m_folder->path(Backups::Folder)).filePath(Backups::PendingRestoreNote));
+        QVERIFY(note.open(QIODevice::WriteOnly));
+        note.write(QFileInfo(older).fileName().toUtf8());
+        note.close();
+        QCOMPARE(Backups::Thin(m_folder->path(), local(2026, 12, 15, 12)), 0);
+        QVERIFY(QFileInfo::exists(older));
+        QVERIFY(note.remove());
+        QCOMPARE(Backups::Thin(m_folder->path(), local(2026, 12, 15, 12)), 1);
+        QVERIFY(!QFileInfo::exists(older));
+        QVERIFY(QFileInfo::exists(old));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLearnerBackups)

@@ -1,0 +1,63 @@
+#include "core/bank/learner/LearnerFileStatements.h"
+
+#include "core/SQLiteDatabase.h"
+#include "core/bank/learner/LearnerMigrations.h"
+
+namespace Bank {
+
+// Schema names cannot be bound; they are the program's own ("main",
+// "learner"), never outside input. Every value is bound.
+
+int ReadLearnerVersion(TSQLiteDatabase &db, const QString &schema)
+{
+    const TSQLiteTable t = db.getTable(QStringLiteral("pragma %1.user_version").arg(schema));
+    return t.eof() ? 0 : t.value(0).toInt();
+}
+
+void ApplyLearnerMigration(TSQLiteDatabase &db, const QString &schema, int to)
+{
+    for (const QString &statement : LearnerMigrations().value(to - 1))
+        db.execSQL(statement.arg(schema));
+    // PRAGMA takes no bound value; `to` is an integer of the program's own.
+    db.execSQL(QStringLiteral("pragma %1.user_version = %2").arg(schema).arg(to));
+}
+
+QString ReadLearnerFormat(TSQLiteDatabase &db)
+{
+    const TSQLiteTable tables =
+        db.getTable(QStringLiteral("select count(*) from sqlite_master where type='table' and name='LearnerInfo'"));
+    if (tables.eof() || tables.value(0).toInt() != 1)
+        return {};
+    const TSQLiteTable format = db.getTable(QStringLiteral("select Value from LearnerInfo where Key=?"), {QStringLiteral("Format")});
+    return format.eof() ? QString() : format.value(0).toString();
+}
+
+void MakeConnectionReadOnly(TSQLiteDatabase &db)
+{
+    db.execSQL(QStringLiteral("pragma query_only = 1"));
+}
+
+void UseRollbackJournal(TSQLiteDatabase &db, const QString &schema)
+{
+    db.getTable(QStringLiteral("pragma %1.journal_mode = DELETE").arg(schema));
+}
+
+void AttachEncrypted(TSQLiteDatabase &db, const QString &path, const QByteArray &key, const QString &schema)
+{
+    // The key is bound as a value, never part of a statement's text.
+    db.execSQL(QStringLiteral("ATTACH DATABASE ? AS %1 KEY ?").arg(schema), {path, QString::fromLatin1(key)});
+}
+
+LearnerCounts ReadLearnerCounts(TSQLiteDatabase &db, const QString &schema)
+{
+    LearnerCounts c;
+    const TSQLiteTable t = db.getTable(
+        QStringLiteral("select (select count(*) from %1.AnswerEvent), (select count(*) from %1.Marking)").arg(schema));
+    if (!t.eof()) {
+        c.events = t.value(0).toLongLong();
+        c.markings = t.value(1).toLongLong();
+    }
+    return c;
+}
+
+} // namespace Bank
