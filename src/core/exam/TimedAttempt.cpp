@@ -6,7 +6,23 @@
 #include "core/SQLiteDatabase.h"
 #include "core/VellumError.h"
 
+#include <utility>
+
 namespace Exam {
+
+namespace {
+AttemptStepHook g_stepHook = nullptr;
+void step(const char *name)
+{
+    if (g_stepHook)
+        g_stepHook(name);
+}
+} // namespace
+
+AttemptStepHook SetAttemptStepHook(AttemptStepHook hook)
+{
+    return std::exchange(g_stepHook, hook);
+}
 
 TimedAttempt::TimedAttempt(const Bank::ExamAttemptRow &row, ExamClock clock) : m_row(row), m_clock(std::move(clock)) {}
 
@@ -20,7 +36,11 @@ std::unique_ptr<TimedAttempt> TimedAttempt::start(TdmMain &dm, qint64 paperId, c
     row.limitMs = limitMs;
     row.startedAt = Clock::now().toUTC();
     row.deadline = row.startedAt.addMSecs(limitMs);
-    if (!dm.Write([&](TSQLiteDatabase &db) { row.id = Bank::InsertExamAttempt(db, row); }) || row.id <= 0)
+    if (!dm.Write([&](TSQLiteDatabase &db) {
+            row.id = Bank::InsertExamAttempt(db, row);
+            step("attempt written");
+        })
+        || row.id <= 0)
         return nullptr;
     return std::unique_ptr<TimedAttempt>(new TimedAttempt(row, ExamClock(mode, limitMs)));
 }
@@ -73,13 +93,17 @@ bool TimedAttempt::saveAnswer(TdmMain &dm, qint64 questionId, const QString &ans
     return dm.Write([&](TSQLiteDatabase &db) {
         Bank::WriteAttemptAnswer(db, m_row.id, questionId, answer);
         Bank::WriteAttemptClock(db, m_row);
+        step("answer written");
     });
 }
 
 bool TimedAttempt::saveClock(TdmMain &dm)
 {
     takeClock();
-    return dm.Write([&](TSQLiteDatabase &db) { Bank::WriteAttemptClock(db, m_row); });
+    return dm.Write([&](TSQLiteDatabase &db) {
+        Bank::WriteAttemptClock(db, m_row);
+        step("clock written");
+    });
 }
 
 QHash<qint64, QString> TimedAttempt::savedAnswers(TdmMain &dm) const
@@ -101,6 +125,7 @@ void TimedAttempt::writeEnd(TSQLiteDatabase &db, Bank::AttemptState state, const
     m_row.rightCount = right;
     m_row.questionCount = count;
     Bank::EndExamAttempt(db, m_row);
+    step("attempt ended");
 }
 
 } // namespace Exam

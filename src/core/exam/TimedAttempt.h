@@ -15,6 +15,12 @@ class TSQLiteDatabase;
 // they change. A write that fails has been shown by the data module.
 namespace Exam {
 
+// Test seam: called inside each write of an attempt, after its statements and
+// before its commit ("attempt written", "answer written", "clock written",
+// "attempt ended"). A test kills the process there, as a power cut would.
+using AttemptStepHook = void (*)(const char *step);
+AttemptStepHook SetAttemptStepHook(AttemptStepHook hook);
+
 class TimedAttempt
 {
 public:
