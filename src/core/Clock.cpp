@@ -1,5 +1,7 @@
 #include "core/Clock.h"
 
+#include <QElapsedTimer>
+
 namespace Clock {
 
 namespace {
@@ -10,9 +12,19 @@ FixedTime *&innermost()
     static FixedTime *fixed = nullptr;
     return fixed;
 }
+
+QElapsedTimer &realMonotonic()
+{
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer;
+}
 } // namespace
 
-FixedTime::FixedTime(const QDateTime &at) : m_at(at), m_outer(innermost())
+FixedTime::FixedTime(const QDateTime &at) : m_at(at), m_outer(innermost()), m_monotonicMs(monotonicMs())
 {
     innermost() = this;
 }
@@ -25,6 +37,19 @@ FixedTime::~FixedTime()
 void FixedTime::set(const QDateTime &at)
 {
     m_at = at;
+}
+
+void FixedTime::advance(qint64 ms)
+{
+    m_at = m_at.addMSecs(ms);
+    m_monotonicMs += ms;
+}
+
+qint64 monotonicMs()
+{
+    if (const FixedTime *fixed = innermost())
+        return fixed->m_monotonicMs;
+    return realMonotonic().elapsed();
 }
 
 QDateTime now()

@@ -172,3 +172,9 @@ bool AskYesNo(const QString &text)
     Prompter *prompter = CurrentPrompter();
     return prompter && prompter->question(QString(), text);
 }
+
+bool AskChoice(const QString &text, const QString &first, const QString &second)
+{
+    Prompter *prompter = CurrentPrompter();
+    return prompter && prompter->choose(QString(), text, first, second);
+}

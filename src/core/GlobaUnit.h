@@ -34,6 +34,8 @@ void SetProgramDir(const QString &dir);
 void MsgBox(const QString &text);
 // Yes/No question box with an empty caption; true only when the user answers Yes.
 bool AskYesNo(const QString &text);
+// A question with two answers of their own words; true for the first.
+bool AskChoice(const QString &text, const QString &first, const QString &second);
 
 // Appends one entry to today's log file, log/yyyy-MM-dd.log under DataDir()
 // (core/DataLocation.h). Raises VellumError when the file cannot be written.

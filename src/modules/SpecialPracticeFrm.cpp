@@ -4,6 +4,7 @@
 #include "core/MainDm.h"
 #include "core/VellumError.h"
 #include "core/bank/QuestionReads.h"
+#include "core/bank/learner/FlagStatements.h"
 #include "services/ShowMessageFrm.h"
 #include "shell/markup/QuestionPages.h"
 #include "shell/page/QuestionPage.h"
@@ -19,6 +20,20 @@ bool TfrmSpecialPractice::isReviewItem(const BarItem *item) const
     return item && item->group()->Caption() == ReviewGroupCaption;
 }
 
+bool TfrmSpecialPractice::isFlaggedItem(const BarItem *item) const
+{
+    return item && item->group()->Caption() == FlaggedGroupCaption;
+}
+
+void TfrmSpecialPractice::FillSideBar()
+{
+    TfrmBaseTab::FillSideBar();
+    // The flags live in the learner file, not in the bank's category tree.
+    BarGroup *group = grbrLeft->addGroup(FlaggedGroupCaption);
+    group->DividerVisible = true;
+    bindGroup(group);
+}
+
 bool TfrmSpecialPractice::CanChangeItem(BarItem *item)
 {
     return TfrmBaseTab::CanChangeItem(item) && AskBeforeLosingAnswers(QStringLiteral("切换章节清除当前的答题，是否继续？"));
@@ -26,7 +41,7 @@ bool TfrmSpecialPractice::CanChangeItem(BarItem *item)
 
 void TfrmSpecialPractice::ShowCurrentItem()
 {
-    if (isReviewItem(CurrentItem)) {
+    if (isReviewItem(CurrentItem) || isFlaggedItem(CurrentItem)) {
         // A reloaded page while a review type is current shows that review again.
         ShowReview();
         return;
@@ -45,6 +60,10 @@ void TfrmSpecialPractice::ShowCurrentItem()
 
 void TfrmSpecialPractice::OpenGroup(BarGroup *group)
 {
+    if (group->Caption() == FlaggedGroupCaption) {
+        fillFlaggedGroup(group);
+        return;
+    }
     if (group->Caption() != ReviewGroupCaption) {
         TfrmBaseTab::OpenGroup(group);
         return;
@@ -70,6 +89,28 @@ void TfrmSpecialPractice::OpenGroup(BarGroup *group)
     }
 }
 
+void TfrmSpecialPractice::fillFlaggedGroup(BarGroup *group)
+{
+    if (CurrentItem && group->contains(CurrentItem))
+        CurrentItem = nullptr;
+    group->clearItems();
+    const auto types = Bank::FlaggedTypes(*dmMain);
+    if (!types)
+        return;
+    if (types->isEmpty()) {
+        BarItem *note = group->addItem(QStringLiteral("暂无标记的题目"), 0, -1);
+        note->setFlags(Qt::ItemIsEnabled);
+        note->setToolTip(QStringLiteral("点击题目右上角的“标记”按钮，题目会按题型列在这里"));
+        return;
+    }
+    for (const Bank::ReviewType &type : std::as_const(*types)) {
+        BarItem *item = group->addItem(type.text, type.id, 0);
+        item->OnClick = [this](BarItem *clicked) { ReviewItemClick(clicked); };
+        if (!CurrentItem)
+            CurrentItem = item;
+    }
+}
+
 void TfrmSpecialPractice::ReviewItemClick(BarItem *item)
 {
     ItemClick(item);
@@ -77,6 +118,13 @@ void TfrmSpecialPractice::ReviewItemClick(BarItem *item)
 
 bool TfrmSpecialPractice::HasPageFor(BarItem *item)
 {
+    if (isFlaggedItem(item)) {
+        const auto sets = Bank::FlaggedSets(*dmMain, item->Tag);
+        if (sets && !sets->isEmpty())
+            return true;
+        ShowMessageWindow(TfrmShowMessage::SystemNotice, QStringLiteral("该题型下已经没有标记的题目！"));
+        return false;
+    }
     if (!isReviewItem(item))
         return true;
     const auto sets = Bank::ReviewSets(*dmMain, item->Tag);
@@ -91,7 +139,8 @@ void TfrmSpecialPractice::ShowReview()
     TfrmBaseTab::ShowCurrentItem();
     if (!CurrentItem)
         return;
-    const auto sets = Bank::ReviewSets(*dmMain, CurrentItem->Tag);
+    const auto sets = isFlaggedItem(CurrentItem) ? Bank::FlaggedSets(*dmMain, CurrentItem->Tag)
+                                                 : Bank::ReviewSets(*dmMain, CurrentItem->Tag);
     if (!sets)
         return;
     page().write(Markup::ReviewPage(QString::number(CurrentItem->Tag), CurrentItem->Caption(), *sets));

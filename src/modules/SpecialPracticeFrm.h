@@ -4,7 +4,8 @@
 
 // Chapter practice: a chapter's questions arranged by category type, with the
 // chapter's reading passage; and the wrong-answer review, whose group lists the
-// category types that hold questions last answered wrongly.
+// category types that hold questions last answered wrongly; and the flagged
+// questions, whose group lists the category types that hold them.
 class TfrmSpecialPractice : public TfrmBaseTab
 {
     Q_OBJECT
@@ -13,6 +14,7 @@ public:
     explicit TfrmSpecialPractice(QWidget *parent = nullptr);
 
     static inline const QString ReviewGroupCaption = QStringLiteral("答错复习");
+    static inline const QString FlaggedGroupCaption = QStringLiteral("已标记");
 
     void OpenGroup(BarGroup *group) override;
     bool CanChangeItem(BarItem *item) override;
@@ -22,6 +24,11 @@ public:
     void ReviewItemClick(BarItem *item);
     void ShowReview();
 
+protected:
+    void FillSideBar() override;
+
 private:
     bool isReviewItem(const BarItem *item) const;
+    bool isFlaggedItem(const BarItem *item) const;
+    void fillFlaggedGroup(BarGroup *group);
 };

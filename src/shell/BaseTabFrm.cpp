@@ -7,6 +7,9 @@
 #include "core/MainDm.h"
 #include "core/bank/CategoryReads.h"
 #include "core/bank/InfoReads.h"
+#include "core/bank/learner/FlagStatements.h"
+#include "core/Clock.h"
+#include "core/SQLiteDatabase.h"
 #include "shell/markup/MarkingHistory.h"
 #include "shell/markup/QuestionMarkup.h"
 #include "shell/markup/Fragments.h"
@@ -142,6 +145,7 @@ TfrmBaseTab::TfrmBaseTab(QWidget *parent) : QWidget(parent)
     wbHTMLContainer->setAccessibleName(QStringLiteral("学习内容"));
     wbHTMLContainer->setMinimumSize(400, 300);
     m_page = std::make_unique<QuestionPage>(wbHTMLContainer);
+    m_page->setFlagSource(&TfrmBaseTab::FlaggedQuestions);
     right->addWidget(wbHTMLContainer, 1);
     root->addLayout(right, 1);
 
@@ -153,6 +157,8 @@ TfrmBaseTab::TfrmBaseTab(QWidget *parent) : QWidget(parent)
     connect(wordLookup, &WordLookupBox::entryReady, this,
             [this](const QString &html) { ShowMessageWindow(TfrmShowMessage::WordLookup, html); });
     connect(wbHTMLContainer, &HtmlView::documentComplete, this, [this] { wbHTMLContainerDocumentComplete(); });
+    connect(wbHTMLContainer, &HtmlView::pageReport, this,
+            [this](const QString &name, const QString &value) { PageReported(name, value); });
 }
 
 TfrmBaseTab::~TfrmBaseTab() = default;
@@ -340,7 +346,7 @@ void TfrmBaseTab::MarkPaper()
             MsgBox(QStringLiteral("批阅没有完成，本次答题结果未记录，请重新批阅。"));
             return;
         }
-        ShowMessageWindow(TfrmShowMessage::MarkingResult, BuildScoreTable(marking.markResult));
+        ShowMessageWindow(TfrmShowMessage::MarkingResult, MarkingResultHtml(marking.markResult));
         SaveMarkResult(marking.rightList, marking.wrongList, marking.answers);
     } else {
         m_page->redo();
@@ -548,7 +554,14 @@ void TfrmBaseTab::UpdateHistoryRows(const QString &subCategory, const QString &i
     History::UpdateHistoryRows(*dmMain, subCategory, ids, right);
 }
 
-void TfrmBaseTab::SaveMarkResult(const QString &rightList, const QString &wrongList, const QString &answers)
+QString TfrmBaseTab::MarkingResultHtml(const QString &markResult)
+{
+    return BuildScoreTable(markResult);
+}
+
+void TfrmBaseTab::WriteAlongWithMarking(TSQLiteDatabase &, const Learner::MarkingRecord &) {}
+
+bool TfrmBaseTab::SaveMarkResult(const QString &rightList, const QString &wrongList, const QString &answers)
 {
     int refused = 0;
     QList<Learner::AnswerEvent> events = Learner::EventsFromPage(answers, &refused);
@@ -557,7 +570,9 @@ void TfrmBaseTab::SaveMarkResult(const QString &rightList, const QString &wrongL
     // The module is the frame's class without its prefix ("SpecialPractice"); the
     // item is the title the learner sees.
     const QString module = QString::fromLatin1(metaObject()->className()).remove(QStringLiteral("Tfrm"));
-    History::SaveMarkResult(*dmMain, rightList, wrongList, Learner::NewMarking(module, panlTopTitle->text(), std::move(events)));
+    const Learner::MarkingRecord marking = Learner::NewMarking(module, panlTopTitle->text(), std::move(events));
+    return History::SaveMarkResult(*dmMain, rightList, wrongList, marking,
+                                   [&](TSQLiteDatabase &db) { WriteAlongWithMarking(db, marking); });
 }
 
 QString TfrmBaseTab::BuildScoreTable(const QString &markResult) const
@@ -601,6 +616,39 @@ void TfrmBaseTab::wbHTMLContainerDocumentComplete()
 {
     ApplyTabOrder();
     ShowCurrentItem();
+}
+
+QList<qint64> TfrmBaseTab::FlaggedQuestions()
+{
+    if (!dmMain || !dmMain->SQLiteDB || dmMain->LearnerPath().isEmpty())
+        return {};
+    try {
+        return Bank::ReadFlaggedQuestions(*dmMain->SQLiteDB);
+    } catch (const VellumError &error) {
+        // The page is shown without flags rather than not at all.
+        TryWriteLog(QStringLiteral("The flags could not be read: ") + error.message());
+        return {};
+    }
+}
+
+void TfrmBaseTab::PageReported(const QString &name, const QString &value)
+{
+    if (name != QLatin1String("flag"))
+        return;
+    const QStringList parts = value.split(QLatin1Char(':'));
+    if (parts.size() != 2 || !History::IsPlainInteger(parts.at(0))
+        || (parts.at(1) != QLatin1String("1") && parts.at(1) != QLatin1String("0")))
+        return; // not a report of this program's page
+    if (!dmMain || dmMain->LearnerPath().isEmpty()) {
+        MsgBox(QStringLiteral("学习记录文件没有打开，标记无法保存。"));
+        return;
+    }
+    const qint64 id = parts.at(0).toLongLong();
+    const bool on = parts.at(1) == QLatin1String("1");
+    // A failed write has been shown by the data module; the page then shows the
+    // flags that are kept.
+    if (!dmMain->Write([&](TSQLiteDatabase &db) { Bank::WriteQuestionFlag(db, id, on, Clock::now()); }))
+        m_page->showFlags(FlaggedQuestions());
 }
 
 void TfrmBaseTab::GroupMouseEnter(BarGroup *group)

@@ -2,6 +2,7 @@
 
 #include "core/ImageList.h"
 #include "core/bank/BankRows.h"
+#include "core/learner/AnswerEvents.h"
 #include "services/ShowMessageFrm.h"
 
 #include <QWidget>
@@ -18,6 +19,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
+class TSQLiteDatabase;
 class QuestionPage;
 class WordLookupBox;
 
@@ -85,12 +87,15 @@ public:
     void AddHistoryRows(const QString &subCategory);
     void UpdateHistoryRows(const QString &subCategory, const QString &ids, bool right);
     // `answers`: the page's MarkAnswers, recorded in the learner file with the counters.
-    void SaveMarkResult(const QString &rightList, const QString &wrongList, const QString &answers = QString());
+    // True when the marking was committed (or had nothing to keep).
+    bool SaveMarkResult(const QString &rightList, const QString &wrongList, const QString &answers = QString());
     QString BuildScoreTable(const QString &markResult) const;
 
     HtmlView *view() const { return wbHTMLContainer; }
     // The frame's page, as the program writes to it and calls it.
     QuestionPage &page() const { return *m_page; }
+    // The flagged questions of the learner file (none when it cannot be read).
+    static QList<qint64> FlaggedQuestions();
     GroupBar *groupBar() const { return grbrLeft; }
 
 protected:
@@ -113,12 +118,21 @@ protected:
     // true when there is nothing to lose or the learner agrees.
     bool AskBeforeLosingAnswers(const QString &question);
 
+    // Marking hooks of a module: the text of the result window (by default the
+    // score table), and more to write in the marking's own transaction (by
+    // default nothing), with the marking as it is recorded.
+    virtual QString MarkingResultHtml(const QString &markResult);
+    virtual void WriteAlongWithMarking(TSQLiteDatabase &db, const Learner::MarkingRecord &marking);
+
     // Handlers of the frame's controls.
     void chkbShowAnswerClick();
     virtual void bbtnShowMarkClick();
     void bbtnFontsizeBigClick();
     void bbtnFontSizeSmallClick();
     virtual void wbHTMLContainerDocumentComplete();
+    // The page told of something the learner did there (HtmlView::pageReport);
+    // the base keeps flags ("flag", "<id>:1|0") in the learner file.
+    virtual void PageReported(const QString &name, const QString &value);
     void GroupMouseEnter(BarGroup *group);
     void GroupMouseLeave(BarGroup *group);
     void GroupMouseDown(BarGroup *group);

@@ -14,6 +14,9 @@ namespace {
 
 // The console line with which the page reports a paint; the wait's number follows.
 constexpr QStringView PaintReportPrefix = u"vellum-painted:";
+// The console line with which the page tells the program of something the
+// learner did there: "vellum-report:<name>:<value>".
+constexpr QStringView PageReportPrefix = u"vellum-report:";
 
 // Page dialogs would open invisible modal boxes that block every synchronous call
 // into the page, so they are answered here instead; script errors go to the log.
@@ -27,6 +30,8 @@ public:
     QList<QUrl> programLoads;
     // Receives the number of a paint report (see HtmlView::whenPainted).
     std::function<void(quint64)> paintReported;
+    // Receives the page's reports (see HtmlView::pageReport).
+    std::function<void(const QString &, const QString &)> pageReported;
 
 protected:
     // The bridge treats whatever the view shows as the program's own page, so the
@@ -78,6 +83,13 @@ protected:
                 paintReported(id);
             return;
         }
+        if (level == InfoMessageLevel && message.startsWith(PageReportPrefix)) {
+            const QStringView rest = QStringView(message).mid(PageReportPrefix.size());
+            const qsizetype cut = rest.indexOf(u':');
+            if (cut > 0 && pageReported)
+                pageReported(rest.left(cut).toString(), rest.mid(cut + 1).toString());
+            return;
+        }
         if (level == ErrorMessageLevel)
             TryWriteLog(QStringLiteral("Page script error %1:%2: %3").arg(source).arg(line).arg(message));
     }
@@ -123,6 +135,7 @@ HtmlView::HtmlView(QWidget *parent, Renderer renderer) : QWebEngineView(parent)
 {
     auto *htmlPage = renderer == Renderer::Separate ? new HtmlPage(separateProfile(), this) : new HtmlPage(this);
     htmlPage->paintReported = [this](quint64 id) { paintReported(id); };
+    htmlPage->pageReported = [this](const QString &name, const QString &value) { emit pageReport(name, value); };
     setPage(htmlPage);
     // A file dropped on the page would open in place of the program's page.
     setAcceptDrops(false);

@@ -54,6 +54,10 @@ public:
 signals:
     // Emitted every time a document finished loading, whatever document it was.
     void documentComplete();
+    // The page told the program of something the learner did (a flag set, an
+    // answer given). Any script of the page can send one: receivers treat the
+    // value as outside input.
+    void pageReport(const QString &name, const QString &value);
 
 private:
     void beginLoad(const QUrl &url);

@@ -8,4 +8,5 @@ class WidgetPrompter final : public Prompter
 public:
     void message(const QString &caption, const QString &text) override;
     bool question(const QString &caption, const QString &text) override;
+    bool choose(const QString &caption, const QString &text, const QString &first, const QString &second) override;
 };

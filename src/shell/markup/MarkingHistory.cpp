@@ -189,16 +189,18 @@ static QList<Bank::HistoryUpdate> markingUpdates(const QString &rightList, const
     return updates;
 }
 
-void SaveMarkResult(TdmMain &dm, const QString &rightList, const QString &wrongList,
-                    const Learner::MarkingRecord &answers)
+bool SaveMarkResult(TdmMain &dm, const QString &rightList, const QString &wrongList,
+                    const Learner::MarkingRecord &answers, const std::function<void(TSQLiteDatabase &)> &alongside)
 {
     const QList<Bank::HistoryUpdate> updates = markingUpdates(rightList, wrongList);
-    if (updates.isEmpty() && answers.events.isEmpty())
-        return;
+    if (updates.isEmpty() && answers.events.isEmpty() && !alongside)
+        return true;
     // The whole marking is kept in both files, or none of it in either.
-    dm.RunInTransaction([&](TSQLiteDatabase &db) {
+    return dm.RunInTransaction([&](TSQLiteDatabase &db) {
         Bank::ApplyMarking(db, updates);
         Learner::RecordMarking(db, answers);
+        if (alongside)
+            alongside(db);
     });
 }
 

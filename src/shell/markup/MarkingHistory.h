@@ -4,7 +4,10 @@
 
 #include <QString>
 
+#include <functional>
+
 class TdmMain;
+class TSQLiteDatabase;
 
 // Marking results and the practice history (table MedicalOPHistory).
 //
@@ -34,8 +37,11 @@ QString BuildScoreTable(const QString &markResult);
 // entries (Bank::ApplyMarking) and the marking's answers on record (learner file)
 // are one transaction over both files: when any write fails, the marking leaves
 // no trace in either.
-void SaveMarkResult(TdmMain &dm, const QString &rightList, const QString &wrongList,
-                    const Learner::MarkingRecord &answers = {});
+// `alongside` (when set) writes more in the same transaction (a timed attempt
+// ending with its marking). True when the marking was committed.
+bool SaveMarkResult(TdmMain &dm, const QString &rightList, const QString &wrongList,
+                    const Learner::MarkingRecord &answers = {},
+                    const std::function<void(TSQLiteDatabase &)> &alongside = {});
 
 // Adds one marking outcome to the listed questions: right adds to YD and sets
 // Ext2 to 1, wrong adds to CD and sets Ext2 to 2. Sub-category "0" or ids "-1"

@@ -1,5 +1,7 @@
 #include "shell/markup/PageCalls.h"
 
+#include <QStringList>
+
 namespace PageCalls {
 
 namespace {
@@ -41,5 +43,23 @@ QString AskNeedQuestionNo() { return call("IsNeedQuestionNo"); }
 QString AskQuestionCount() { return call("GetQuestionNums"); }
 QString AskMedicalId(int number) { return call("GetCurrMedicalID", QString::number(number)); }
 QString ShowFoundQuestion(const QString &medicalId) { return quotedCall("ShowFoundQuestion", medicalId); }
+
+QString ToggleFlag(qint64 medicalId) { return quotedCall("ToggleFlag", QString::number(medicalId)); }
+QString ShowFlags(const QList<qint64> &ids)
+{
+    QStringList texts;
+    for (qint64 id : ids)
+        texts << QString::number(id);
+    return quotedCall("ShowFlags", texts.join(QLatin1Char(',')));
+}
+QString SetAttemptReporting(bool on) { return call("SetAttemptReporting", flag(on)); }
+QString RestoreAttemptAnswers() { return call("RestoreAttemptAnswers"); }
+QString CoverQuestions(bool on) { return call("CoverQuestions", flag(on)); }
+QString ReadAttemptSummary() { return call("ReadAttemptSummary"); }
+QString FilterQuestions(const QString &kind)
+{
+    static const QStringList Kinds{QStringLiteral("wrong"), QStringLiteral("flagged"), QStringLiteral("unanswered")};
+    return quotedCall("FilterQuestions", Kinds.contains(kind) ? kind : QStringLiteral("all"));
+}
 
 } // namespace PageCalls

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // The names the template page offers to the program, in one place: element ids,
@@ -50,6 +51,17 @@ QString AskNeedQuestionNo();                         // IsNeedQuestionNo()
 QString AskQuestionCount();                          // GetQuestionNums()
 QString AskMedicalId(int number);                    // GetCurrMedicalID(number)
 QString ShowFoundQuestion(const QString &medicalId); // ShowFoundQuestion("id")
+
+// Flags and timed attempts.
+inline const QString AttemptAnswers = QStringLiteral("AttemptAnswers"); // JSON: question id -> answer
+inline const QString AttemptSummary = QStringLiteral("AttemptSummary"); // JSON: per section, unanswered and flagged
+QString ToggleFlag(qint64 medicalId);              // ToggleFlag("id")
+QString ShowFlags(const QList<qint64> &ids);       // ShowFlags("id,id")
+QString SetAttemptReporting(bool on);              // SetAttemptReporting(1|0)
+QString RestoreAttemptAnswers();                   // RestoreAttemptAnswers()
+QString CoverQuestions(bool on);                   // CoverQuestions(1|0)
+QString ReadAttemptSummary();                      // ReadAttemptSummary()
+QString FilterQuestions(const QString &kind);      // FilterQuestions("wrong"|"flagged"|"unanswered"|"all")
 
 // Study plan (Template_Study.html): the five plain-text sections of an entry.
 inline const QString PlanPurpose = QStringLiteral("purposecontent");

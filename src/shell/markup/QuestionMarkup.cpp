@@ -174,6 +174,9 @@ QString BuildQuestionHtml(const QString &k, const QString &t, const Bank::Questi
     using namespace Fragments;
     const QString &q = question.id;
     QString html = FillTemplate(QHead, {k, q, k, q, t, k, q, displayedNumber(question, number), ExpandInlineImages(question.text)});
+    // The flag button goes between the hidden type and the label, a child of the
+    // question's own div, before any bank text that could close the div early.
+    html.insert(html.indexOf(QLatin1String("<Label id=\"Question_")), FillTemplate(FlagButton, {q, q}));
 
     if (Bank::IsChoiceType(t)) {
         const QString &line = t == QLatin1String("2") ? QCheck : QRadio;

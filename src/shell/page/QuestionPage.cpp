@@ -6,6 +6,8 @@
 #include "core/gui/HtmlView.h"
 #include "shell/markup/PageCalls.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QScopedValueRollback>
 
 using Markup::PageStep;
@@ -21,8 +23,16 @@ bool QuestionPage::write(const Markup::PageSteps &steps)
     const QScopedValueRollback busy(m_busy, true);
     QList<WBWrite> writes;
     writes.reserve(steps.size());
-    for (const PageStep &step : steps)
+    bool content = false;
+    for (const PageStep &step : steps) {
         addWrite(step, writes);
+        content = content || step.kind == PageStep::InnerHtml;
+    }
+    if (content && m_flagSource) {
+        const QList<qint64> flagged = m_flagSource();
+        if (!flagged.isEmpty())
+            writes.append({WBWrite::Script, PageCalls::ShowFlags(flagged), {}});
+    }
     // One batch: a page written step by step lays out and paints after every step.
     WBApplyWrites(m_view, writes);
     return true;
@@ -148,4 +158,51 @@ QString QuestionPage::medicalIdFor(int number)
 {
     WBRunScript(m_view, PageCalls::AskMedicalId(number));
     return WBGetScriptVar(m_view, PageCalls::CurrentMedicalId).toString();
+}
+
+void QuestionPage::showFlags(const QList<qint64> &ids)
+{
+    if (!m_busy)
+        WBRunScript(m_view, PageCalls::ShowFlags(ids));
+}
+
+void QuestionPage::toggleFlag(qint64 medicalId)
+{
+    if (!m_busy)
+        WBRunScript(m_view, PageCalls::ToggleFlag(medicalId));
+}
+
+void QuestionPage::setAttemptReporting(bool on)
+{
+    WBRunScript(m_view, PageCalls::SetAttemptReporting(on));
+}
+
+void QuestionPage::restoreAttemptAnswers(const QHash<qint64, QString> &answers)
+{
+    QJsonObject object;
+    for (auto it = answers.cbegin(); it != answers.cend(); ++it)
+        object.insert(QString::number(it.key()), it.value());
+    // Handed over as a page variable: the answers are the learner's own text.
+    WBSetScriptVar(m_view, PageCalls::AttemptAnswers, QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+    WBRunScript(m_view, PageCalls::RestoreAttemptAnswers());
+}
+
+void QuestionPage::coverQuestions(bool on)
+{
+    WBRunScript(m_view, PageCalls::CoverQuestions(on));
+}
+
+QString QuestionPage::attemptSummary()
+{
+    QString done;
+    QVariantMap read;
+    if (!WBRunScriptThenRead(m_view, PageCalls::ReadAttemptSummary(), {PageCalls::AttemptSummary}, &done, &read))
+        return {};
+    return read.value(PageCalls::AttemptSummary).toString();
+}
+
+void QuestionPage::filterQuestions(const QString &kind)
+{
+    if (!m_busy)
+        WBRunScript(m_view, PageCalls::FilterQuestions(kind));
 }

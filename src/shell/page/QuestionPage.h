@@ -4,7 +4,10 @@
 #include "services/QuestionFeedback.h"
 #include "shell/markup/PageSteps.h"
 
+#include <QHash>
 #include <QString>
+
+#include <functional>
 
 class HtmlView;
 
@@ -63,10 +66,33 @@ public:
     int questionCount() override;
     QString medicalIdFor(int number) override;
 
+    // Flags. The source names the flagged questions; every write of page
+    // content is followed by showing them, so that any page that shows a
+    // flagged question shows its flag.
+    void setFlagSource(std::function<QList<qint64>()> source) { m_flagSource = std::move(source); }
+    void showFlags(const QList<qint64> &ids);
+    // Flags the question or takes its flag away, as its button in the page does.
+    void toggleFlag(qint64 medicalId);
+
+    // Timed attempts. While reporting, the page tells of each answer and
+    // section (HtmlView::pageReport "answer" and "section").
+    void setAttemptReporting(bool on);
+    // Puts saved answers (question id -> answer) back into the page's inputs.
+    void restoreAttemptAnswers(const QHash<qint64, QString> &answers);
+    // Covers the questions while a practice attempt is paused.
+    void coverQuestions(bool on);
+    // The page's summary before marking: JSON, per section {key, name, count,
+    // unanswered: [{id, no}], flagged: [...]}; empty when the page cannot say.
+    QString attemptSummary();
+    // Shows only the questions of a kind ("wrong", "flagged", "unanswered"; any
+    // other: all) on a marked page.
+    void filterQuestions(const QString &kind);
+
 private:
     void addWrite(const Markup::PageStep &step, QList<WBWrite> &writes);
 
     HtmlView *m_view;
     bool m_busy = false;
     bool m_typeBarHidden = false;
+    std::function<QList<qint64>()> m_flagSource;
 };

@@ -24,6 +24,22 @@ const QList<QStringList> &LearnerMigrations()
             QStringLiteral("create table %1.Setting (Key TEXT PRIMARY KEY, Value TEXT NOT NULL)"),
             QStringLiteral("create index %1.AnswerEvent_Day on AnswerEvent (StudyDay)"),
         },
+        // 3: flagged questions, and timed exam attempts with the answers given so
+        // far, saved as they change so that a closed window loses nothing.
+        {
+            QStringLiteral("create table if not exists %1.FlaggedQuestion (QuestionID INTEGER PRIMARY KEY, "
+                           "FlaggedAtUtc TEXT NOT NULL)"),
+            QStringLiteral("create table if not exists %1.ExamAttempt (AttemptID INTEGER PRIMARY KEY, "
+                           "PaperID INTEGER NOT NULL, Paper TEXT NOT NULL, Mode INTEGER NOT NULL, "
+                           "LimitMs INTEGER NOT NULL, UsedMs INTEGER NOT NULL DEFAULT 0, StartedAtUtc TEXT NOT NULL, "
+                           "DeadlineUtc TEXT NOT NULL DEFAULT '', State INTEGER NOT NULL DEFAULT 0, "
+                           "EndedAtUtc TEXT NOT NULL DEFAULT '', MarkingUid TEXT NOT NULL DEFAULT '', "
+                           "Pauses TEXT NOT NULL DEFAULT '', SectionTimes TEXT NOT NULL DEFAULT '', "
+                           "RightCount INTEGER NOT NULL DEFAULT 0, QuestionCount INTEGER NOT NULL DEFAULT 0)"),
+            QStringLiteral("create index if not exists %1.ExamAttempt_Paper on ExamAttempt (PaperID, State)"),
+            QStringLiteral("create table if not exists %1.ExamAttemptAnswer (AttemptID INTEGER NOT NULL, "
+                           "QuestionID INTEGER NOT NULL, Answer TEXT NOT NULL, PRIMARY KEY (AttemptID, QuestionID))"),
+        },
     };
     return steps;
 }
