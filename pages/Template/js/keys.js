@@ -21,7 +21,7 @@
   const N = V.nav;
   const A = V.answers;
 
-  K.HINT = '键盘：1–5 或 A–E 选择，↓/↑ 或 N/P 换题，F 标记，Ctrl+Enter 批阅，Ctrl+= / Ctrl+- 字号';
+  K.HINT = '键盘：1–5 或 A–E 选择，↓/↑ 或 N/P 换题，F 标记，Ctrl+Enter 批阅，Ctrl+= / Ctrl+- / Ctrl+0 字号';
 
   function typing(el) {
     if (!el || !el.tagName) return false;

@@ -72,6 +72,12 @@ void QuestionPage::stepFontSize(int step)
         WBRunScript(m_view, PageCalls::StepFontSize(step));
 }
 
+void QuestionPage::setTextStep(int step)
+{
+    if (!m_busy)
+        WBRunScript(m_view, PageCalls::SetTextStep(step));
+}
+
 QuestionPage::Marking QuestionPage::mark()
 {
     Marking marking;

@@ -32,6 +32,8 @@ public:
     bool isAnswered();
     void showAnswers(bool show);
     void stepFontSize(int step);
+    // The text size as steps from the normal one; pages without study text ignore it.
+    void setTextStep(int step);
 
     // What a marking of the page hands back.
     struct Marking
