@@ -182,7 +182,8 @@ void TfrmBaseTab::addKeyboardCommands()
         else
             m_page->setTextStep(0);
     });
-    // The learner's text size: on every page this frame loads, and when it changes.
+    // The learner's text size: on every page this frame loads (a new document starts
+    // at the normal size), and when it changes.
     if (Preferences *preferences = Preferences::instance()) {
         connect(preferences, &Preferences::textStepChanged, this, [this](int step) { m_page->setTextStep(step); });
         connect(wbHTMLContainer, &HtmlView::documentComplete, this, [this] {

@@ -145,7 +145,9 @@
   K.onKey = function (ev) {
     if (typing(ev.target) || ev.altKey || ev.ctrlKey || ev.metaKey) return;
     const key = ev.key.length === 1 ? ev.key.toLowerCase() : ev.key;
-    if (V.pageMode() === 'word' && V.layout.currentTab() !== 'Question' && key in CHOICE) return;
+    // Behind another tab (a lecture's text, a word's notes) the questions are not
+    // on screen, and the arrows scroll that text.
+    if (V.layout.currentTab() !== 'Question') return;
     if (key in CHOICE) K.choose(CHOICE[key]);
     else if (key === 'ArrowDown' || key === 'n') K.move(1);
     else if (key === 'ArrowUp' || key === 'p') K.move(-1);

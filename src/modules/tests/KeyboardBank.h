@@ -8,7 +8,8 @@
 // text-answer section.
 inline void fillKeyboardBank(GuiTest::TestProgram &program)
 {
-    program.exec(QStringLiteral("insert into ParamConfig values (1,5,'键盘','ITEM'),(2,12,'','images/LeftMenu/Item_')"));
+    program.exec(QStringLiteral("insert into ParamConfig values (1,5,'键盘','ITEM'),(2,12,'','images/LeftMenu/Item_'),"
+                                "(4,14,'',''),(5,15,'',''),(6,16,'',''),(7,17,'','')"));
     program.exec(QStringLiteral(
         "insert into CategoryInfo values (3,0,'3','章节练习',''),(4,0,'4','模拟考试',''),(31,3,'1','基础医学',''),"
         "(311,31,'1','两种题型',''),(312,31,'2','多选',''),(41,4,'1','模拟试卷',''),(411,41,'1','试卷一','')"));

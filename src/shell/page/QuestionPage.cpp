@@ -18,13 +18,16 @@ bool QuestionPage::write(const Markup::PageSteps &steps)
         TryWriteLog(QStringLiteral("A page write arrived while the page was being rebuilt; it was left out."));
         return false;
     }
-    const QScopedValueRollback busy(m_busy, true);
-    QList<WBWrite> writes;
-    writes.reserve(steps.size());
-    for (const PageStep &step : steps)
-        addWrite(step, writes);
-    // One batch: a page written step by step lays out and paints after every step.
-    WBApplyWrites(m_view, writes);
+    {
+        const QScopedValueRollback busy(m_busy, true);
+        QList<WBWrite> writes;
+        writes.reserve(steps.size());
+        for (const PageStep &step : steps)
+            addWrite(step, writes);
+        // One batch: a page written step by step lays out and paints after every step.
+        WBApplyWrites(m_view, writes);
+    }
+    applyTextStep();
     return true;
 }
 
@@ -74,8 +77,17 @@ void QuestionPage::stepFontSize(int step)
 
 void QuestionPage::setTextStep(int step)
 {
-    if (!m_busy)
-        WBRunScript(m_view, PageCalls::SetTextStep(step));
+    m_textStep = step;
+    m_textStepPending = true;
+    applyTextStep();
+}
+
+void QuestionPage::applyTextStep()
+{
+    if (m_busy || !m_textStepPending)
+        return;
+    m_textStepPending = false;
+    WBRunScript(m_view, PageCalls::SetTextStep(m_textStep));
 }
 
 QuestionPage::Marking QuestionPage::mark()
