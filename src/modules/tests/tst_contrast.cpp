@@ -76,7 +76,7 @@ private:
 void ContrastTest::initTestCase()
 {
     m_module = std::make_unique<ModuleSession>(fillContrastBank);
-    QVERIFY(m_module->mainWindow()->frameForKey(QStringLiteral("3")));
+    QVERIFY(m_module->mainWindow()->frameForKey(QStringLiteral("1"))); // the study plan starts
 }
 
 void ContrastTest::cleanupTestCase()
