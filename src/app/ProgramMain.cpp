@@ -295,7 +295,7 @@ int RunProgram(int argc, char *argv[])
     {
         ProgramSession session(ModuleFrames());
         if (!session.dataModule()->NeedTerminate) {
-            session.mainWindow()->showMaximized();
+            session.showMainWindow();
             singleStart.setWindow(session.mainWindow());
             startPageCheckAfterFirstPaint(session.mainWindow(), session.dataModule());
             InstallCheck::ReportMissingPictures(*session.dataModule());

@@ -5,6 +5,7 @@
 #include "core/VellumError.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QList>
 
 namespace AppSettings {
@@ -109,6 +110,105 @@ QByteArray databaseKey()
                               .arg(source)
                               .arg(DatabaseKeyLength));
     return key;
+}
+
+namespace {
+
+// Index of the line that opens [section], or -1.
+qsizetype sectionLine(const QList<QByteArray> &lines, const QByteArray &section)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).trimmed() == '[' + section + ']')
+            return i;
+    }
+    return -1;
+}
+
+// Index of the line of key inside the section that opens at `start`, or -1.
+qsizetype keyLine(const QList<QByteArray> &lines, qsizetype start, const QByteArray &key)
+{
+    for (qsizetype i = start + 1; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        if (line.startsWith('['))
+            break;
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0 && line.left(equals).trimmed() == key)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+QString iniValue(const QByteArray &iniText, const QString &section, const QString &key)
+{
+    const QList<QByteArray> lines = iniText.split('\n');
+    const qsizetype start = sectionLine(lines, section.toUtf8());
+    const qsizetype at = start < 0 ? -1 : keyLine(lines, start, key.toUtf8());
+    if (at < 0)
+        return QString();
+    const QByteArray line = lines.at(at);
+    return QString::fromUtf8(line.mid(line.indexOf('=') + 1).trimmed());
+}
+
+QByteArray iniTextWithValue(const QByteArray &iniText, const QString &section, const QString &key, const QString &value)
+{
+    QString clean = value;
+    clean.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+    const QByteArray entry = key.toUtf8() + '=' + clean.toUtf8();
+    const bool crlf = iniText.contains("\r\n");
+    QList<QByteArray> lines = iniText.split('\n');
+    const qsizetype start = sectionLine(lines, section.toUtf8());
+    const QByteArray end = crlf ? QByteArray("\r") : QByteArray();
+    if (start < 0) {
+        while (!lines.isEmpty() && lines.constLast().trimmed().isEmpty())
+            lines.removeLast();
+        if (!lines.isEmpty())
+            lines << end;
+        lines << '[' + section.toUtf8() + ']' + end << entry + end << QByteArray();
+    } else {
+        const qsizetype at = keyLine(lines, start, key.toUtf8());
+        if (at >= 0) {
+            lines[at] = entry + end;
+        } else {
+            // After the section's last value, before the blank lines and comments
+            // that lead to the next section.
+            qsizetype insertAt = start + 1;
+            for (qsizetype i = start + 1; i < lines.size() && !lines.at(i).trimmed().startsWith('['); ++i) {
+                if (lines.at(i).contains('='))
+                    insertAt = i + 1;
+            }
+            lines.insert(insertAt, entry + end);
+        }
+    }
+    return lines.join('\n');
+}
+
+QString installationValue(const QString &section, const QString &key)
+{
+    QFile file(settingsFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return iniValue(file.readAll(), section, key);
+}
+
+bool setInstallationValue(const QString &section, const QString &key, const QString &value)
+{
+    QByteArray text;
+    QFile current(settingsFile());
+    if (current.exists()) {
+        if (!current.open(QIODevice::ReadOnly))
+            return false;
+        text = current.readAll();
+        current.close();
+    }
+    const QByteArray changed = iniTextWithValue(text, section, key, value);
+    if (changed == text)
+        return true;
+    QSaveFile file(settingsFile());
+    if (!file.open(QIODevice::WriteOnly) || file.write(changed) != changed.size())
+        return false;
+    return file.commit();
 }
 
 } // namespace AppSettings

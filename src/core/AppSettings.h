@@ -31,4 +31,15 @@ bool isValidDatabaseKey(const QByteArray &key);
 // the line is missing.
 QByteArray databaseKeyFromIniText(const QByteArray &iniText);
 
+// Values of the installation that the program writes itself (the window's place).
+// The file is edited line by line, so that its comments and every other value stay
+// as they were; the write is atomic. A value is plain text without line breaks.
+QString installationValue(const QString &section, const QString &key);
+bool setInstallationValue(const QString &section, const QString &key, const QString &value);
+
+// The value of key in [section] of an INI text, or empty; the same text with it
+// set (added to the section, or a new section at the end, when missing).
+QString iniValue(const QByteArray &iniText, const QString &section, const QString &key);
+QByteArray iniTextWithValue(const QByteArray &iniText, const QString &section, const QString &key, const QString &value);
+
 } // namespace AppSettings

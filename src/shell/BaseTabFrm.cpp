@@ -14,6 +14,7 @@
 #include "shell/markup/QuestionMarkup.h"
 #include "shell/markup/Fragments.h"
 #include "shell/page/QuestionPage.h"
+#include "shell/Preferences.h"
 #include "services/QuestionFeedback.h"
 #include "services/ShowMessageFrm.h"
 #include "core/VellumError.h"
@@ -21,6 +22,7 @@
 #include "shell/widgets/PictureSets.h"
 #include "shell/widgets/WordLookupBox.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
@@ -159,6 +161,74 @@ TfrmBaseTab::TfrmBaseTab(QWidget *parent) : QWidget(parent)
     connect(wbHTMLContainer, &HtmlView::documentComplete, this, [this] { wbHTMLContainerDocumentComplete(); });
     connect(wbHTMLContainer, &HtmlView::pageReport, this,
             [this](const QString &name, const QString &value) { PageReported(name, value); });
+    addKeyboardCommands();
+}
+
+void TfrmBaseTab::addKeyboardCommands()
+{
+    // Frame commands, so that they reach the frame wherever the focus is inside it
+    // (the page included, whose own keys choose and move: see js/keys.js).
+    const auto command = [this](const QList<QKeySequence> &keys, const std::function<void()> &run) {
+        auto *action = new QAction(this);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(action, &QAction::triggered, this, run);
+        addAction(action);
+    };
+    // 批阅试卷 / 重新答题, as a click of the button would, when the frame offers it.
+    command({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}, [this] {
+        if (bbtnShowMark->isVisibleTo(this) && bbtnShowMark->isEnabled())
+            bbtnShowMark->click();
+    });
+    command({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)}, [this] { bbtnFontsizeBigClick(); });
+    command({QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [this] { bbtnFontSizeSmallClick(); });
+    command({QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] {
+        if (Preferences *preferences = Preferences::instance())
+            preferences->setTextStep(0);
+        else
+            m_page->setTextStep(0);
+    });
+    // The learner's text size: on every page this frame loads (a new document starts
+    // at the normal size), and when it changes.
+    if (Preferences *preferences = Preferences::instance()) {
+        connect(preferences, &Preferences::textStepChanged, this, [this](int step) { m_page->setTextStep(step); });
+        connect(wbHTMLContainer, &HtmlView::documentComplete, this, [this] {
+            if (Preferences *p = Preferences::instance(); p && p->textStep() != 0)
+                m_page->setTextStep(p->textStep());
+        });
+    }
+}
+
+QString TfrmBaseTab::ShownItemKey() const
+{
+    return m_shownPage;
+}
+
+bool TfrmBaseTab::ShowItemByKey(const QString &key)
+{
+    const qsizetype cut = key.lastIndexOf(QLatin1Char('/'));
+    if (cut < 0)
+        return false;
+    const QString caption = key.left(cut);
+    bool ok = false;
+    const int tag = key.mid(cut + 1).toInt(&ok);
+    if (!ok)
+        return false;
+    for (BarGroup *group : grbrLeft->groups()) {
+        if (group->Caption() != caption)
+            continue;
+        if (group->itemCount() == 0)
+            OpenGroup(group);
+        for (int i = 0; i < group->itemCount(); ++i) {
+            BarItem *item = group->item(i);
+            if (item->Tag == tag) {
+                if (item->OnClick)
+                    item->OnClick(item);
+                return isShown(item);
+            }
+        }
+    }
+    return false;
 }
 
 TfrmBaseTab::~TfrmBaseTab() = default;
@@ -604,12 +674,18 @@ void TfrmBaseTab::bbtnShowMarkClick()
 
 void TfrmBaseTab::bbtnFontsizeBigClick()
 {
-    m_page->stepFontSize(1);
+    if (Preferences *preferences = Preferences::instance())
+        preferences->stepText(1);
+    else
+        m_page->stepFontSize(1);
 }
 
 void TfrmBaseTab::bbtnFontSizeSmallClick()
 {
-    m_page->stepFontSize(-1);
+    if (Preferences *preferences = Preferences::instance())
+        preferences->stepText(-1);
+    else
+        m_page->stepFontSize(-1);
 }
 
 void TfrmBaseTab::wbHTMLContainerDocumentComplete()

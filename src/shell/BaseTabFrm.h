@@ -67,6 +67,10 @@ public:
     // ShowCurrentItem reads first and returns before the base step when it cannot
     // build the page leaves the shown item current.
     void ItemClick(BarItem *item);
+    // The item whose page is shown, as group caption and tag ("基础医学/311"), and
+    // the way back to it (opening its group); false when the side bar has no such item.
+    QString ShownItemKey() const;
+    bool ShowItemByKey(const QString &key);
     // Whether the item has a page to show; a module says why when it has none.
     virtual bool HasPageFor(BarItem *item);
     // Shows the text as HTML in the message window; returns once it is closed.
@@ -178,6 +182,8 @@ protected:
     HtmlView *wbHTMLContainer = nullptr;
 
 private:
+    // Ctrl+Enter marks, Ctrl+= / Ctrl+- / Ctrl+0 set the text size.
+    void addKeyboardCommands();
     static QString pageKey(const BarItem *item);
 
     QVBoxLayout *m_sideColumn = nullptr; // side bar, bottom panel

@@ -238,6 +238,18 @@ void TfrmMain::SelectMenuButton(MenuButton *button)
     button->setImageIndex(PictureSet::around(button->HotIndex()).pressed);
 }
 
+bool TfrmMain::ShowModule(const QString &key)
+{
+    for (MenuButton *button : btnMenu) {
+        if (button->Hint == key && m_modules.contains(key)) {
+            if (button != CurrMenuButton)
+                button->click();
+            return true;
+        }
+    }
+    return false;
+}
+
 void TfrmMain::OpenModule(const QString &key)
 {
     const int page = key.toInt() - 1;

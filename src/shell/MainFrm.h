@@ -57,6 +57,9 @@ public:
     void MainMenuClick(MenuButton *button);
     void SelectMenuButton(MenuButton *button);
     void OpenModule(const QString &key);
+    // Chooses the toolbar button of the module key, as a click would; false when
+    // the toolbar has no such module.
+    bool ShowModule(const QString &key);
     void MenuFeedback();
 
     MenuButton *menuButton(int index) const { return btnMenu.at(static_cast<size_t>(index)); }

@@ -2,7 +2,9 @@
 
 #include "core/MainDm.h"
 #include "core/gui/Theme.h"
+#include "shell/BaseTabFrm.h"
 #include "shell/MainFrm.h"
+#include "shell/Preferences.h"
 #include "services/ShowMessageFrm.h"
 #include "services/UpgradeFrm.h"
 
@@ -14,6 +16,8 @@ ProgramSession::ProgramSession(ModuleRegistry modules)
     Theme::Apply();
     m_dm = std::make_unique<TdmMain>();
     dmMain = m_dm.get();
+    // The learner's theme and text size, before the first window.
+    m_preferences = std::make_unique<Preferences>(m_dm.get());
     m_main = std::make_unique<TfrmMain>(std::move(modules));
     m_upgrade = std::make_unique<TfrmUpgrade>();
     m_main->frmUpgrade = m_upgrade.get();
@@ -24,14 +28,51 @@ ProgramSession::ProgramSession(ModuleRegistry modules)
     m_message = std::make_unique<TfrmShowMessage>();
     frmShowMessage = m_message.get();
     m_main->InitMainForm();
+    restoreLastShown();
 }
 
 ProgramSession::~ProgramSession()
 {
+    keepSettings();
     m_main.reset();
     m_upgrade.reset();
     frmShowMessage = nullptr;
     m_message.reset();
+    m_preferences.reset();
     dmMain = nullptr;
     m_dm.reset();
+}
+
+void ProgramSession::showMainWindow()
+{
+    if (!Preferences::restoreWindowPlace(m_main.get()))
+        m_main->showMaximized();
+    else
+        m_main->show();
+    m_windowShown = true;
+}
+
+void ProgramSession::restoreLastShown()
+{
+    if (m_dm->NeedTerminate)
+        return;
+    const Learner::StudySettings &kept = m_preferences->settings();
+    if (kept.lastModule.isEmpty() || !m_main->ShowModule(kept.lastModule))
+        return;
+    if (TfrmBaseTab *frame = m_main->frameForKey(kept.lastModule); frame && !kept.lastItem.isEmpty())
+        frame->ShowItemByKey(kept.lastItem);
+}
+
+void ProgramSession::keepSettings()
+{
+    if (!m_main || !m_preferences || m_dm->NeedTerminate)
+        return;
+    if (const MenuButton *button = m_main->CurrMenuButton) {
+        const TfrmBaseTab *frame = m_main->frameForKey(button->Hint);
+        m_preferences->setLastShown(button->Hint, frame ? frame->ShownItemKey() : QString());
+    }
+    m_preferences->save();
+    // A closed window still knows where it stood.
+    if (m_windowShown)
+        Preferences::saveWindowPlace(m_main.get());
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class Preferences;
 class TdmMain;
 class TfrmMain;
 class TfrmShowMessage;
@@ -26,10 +27,20 @@ public:
     TfrmMain *mainWindow() const { return m_main.get(); }
     TfrmShowMessage *messageWindow() const { return m_message.get(); }
     TfrmUpgrade *upgradeWindow() const { return m_upgrade.get(); }
+    Preferences *preferences() const { return m_preferences.get(); }
+    // Shows the main window where the learner left it, else maximized.
+    void showMainWindow();
 
 private:
+    // The learner's module and item of the last run, shown again.
+    void restoreLastShown();
+    // Keeps the learner's settings, the module and item shown and the window's place.
+    void keepSettings();
+
     std::unique_ptr<TdmMain> m_dm;
+    std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<TfrmMain> m_main;
     std::unique_ptr<TfrmUpgrade> m_upgrade;
     std::unique_ptr<TfrmShowMessage> m_message;
+    bool m_windowShown = false; // by showMainWindow: its place is kept at the end
 };

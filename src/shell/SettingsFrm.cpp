@@ -8,9 +8,12 @@
 #include "core/VellumError.h"
 #include "core/learner/Backups.h"
 #include "core/learner/ProgressFiles.h"
+#include "shell/Preferences.h"
 
 #include <QCoreApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,6 +21,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -79,6 +83,7 @@ TfrmSettings::TfrmSettings(QWidget *parent) : QDialog(parent)
     buttons->addStretch();
     buttons->addWidget(bbtnClose);
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(displaySettings());
     layout->addWidget(lblData);
     layout->addWidget(lvBackups, 1);
     layout->addLayout(buttons);
@@ -97,6 +102,71 @@ TfrmSettings::TfrmSettings(QWidget *parent) : QDialog(parent)
     if (dmMain && dmMain->Backups())
         connect(dmMain->Backups(), &Learner::Backups::Scheduler::written, this, &TfrmSettings::Refresh);
     Refresh();
+}
+
+QWidget *TfrmSettings::displaySettings()
+{
+    auto *box = new QGroupBox(QStringLiteral("显示"), this);
+    box->setObjectName(QStringLiteral("gbxDisplay"));
+    // The page text sizes, by their steps from the normal 16 px (as on the pages).
+    static const int sizes[] = {13, 14, 15, 16, 17, 18, 20, 22, 24, 26, 28};
+    cbbTextSize = new QComboBox(box);
+    cbbTextSize->setObjectName(QStringLiteral("cbbTextSize"));
+    for (int step = Learner::StudySettings::MinTextStep; step <= Learner::StudySettings::MaxTextStep; ++step) {
+        const int px = sizes[step - Learner::StudySettings::MinTextStep];
+        cbbTextSize->addItem(step == 0 ? QStringLiteral("%1 像素（默认）").arg(px) : QStringLiteral("%1 像素").arg(px), step);
+    }
+    cbbTheme = new QComboBox(box);
+    cbbTheme->setObjectName(QStringLiteral("cbbTheme"));
+    cbbTheme->addItem(QStringLiteral("跟随桌面（默认）"), QStringLiteral("system"));
+    cbbTheme->addItem(QStringLiteral("浅色"), QStringLiteral("light"));
+    cbbTheme->addItem(QStringLiteral("深色"), QStringLiteral("dark"));
+    bbtnDefaults = button(QStringLiteral("bbtnDefaults"), QStringLiteral("恢复默认"), box);
+
+    auto *sizeLabel = new QLabel(QStringLiteral("文字大小："), box);
+    sizeLabel->setBuddy(cbbTextSize);
+    auto *themeLabel = new QLabel(QStringLiteral("主题："), box);
+    themeLabel->setBuddy(cbbTheme);
+    cbbTextSize->setAccessibleName(QStringLiteral("文字大小"));
+    cbbTheme->setAccessibleName(QStringLiteral("主题"));
+    auto *hint = new QLabel(QStringLiteral("在试题页中：1–5 或 A–E 选择答案，↓/↑ 或 N/P 换题，F 标记，Ctrl+Enter 批阅，"
+                                           "Ctrl+= / Ctrl+- / Ctrl+0 调整文字大小。"),
+                            box);
+    hint->setObjectName(QStringLiteral("lblKeys"));
+    hint->setWordWrap(true);
+    auto *row = new QHBoxLayout;
+    row->addWidget(sizeLabel);
+    row->addWidget(cbbTextSize);
+    row->addSpacing(16);
+    row->addWidget(themeLabel);
+    row->addWidget(cbbTheme);
+    row->addStretch();
+    row->addWidget(bbtnDefaults);
+    auto *column = new QVBoxLayout(box);
+    column->addLayout(row);
+    column->addWidget(hint);
+
+    Preferences *preferences = Preferences::instance();
+    box->setEnabled(preferences != nullptr);
+    if (!preferences)
+        return box;
+    cbbTextSize->setCurrentIndex(cbbTextSize->findData(preferences->textStep()));
+    cbbTheme->setCurrentIndex(std::max(0, cbbTheme->findData(preferences->settings().theme)));
+    connect(cbbTextSize, &QComboBox::currentIndexChanged, this,
+            [this, preferences] { preferences->setTextStep(cbbTextSize->currentData().toInt()); });
+    connect(cbbTheme, &QComboBox::currentIndexChanged, this,
+            [this, preferences] { preferences->setTheme(cbbTheme->currentData().toString()); });
+    // Ctrl+= in a page while the window is open keeps the list true.
+    connect(preferences, &Preferences::textStepChanged, this,
+            [this](int step) { cbbTextSize->setCurrentIndex(cbbTextSize->findData(step)); });
+    connect(bbtnDefaults, &QPushButton::clicked, this, [this] {
+        const Learner::StudySettings defaults;
+        cbbTextSize->setCurrentIndex(cbbTextSize->findData(defaults.textStep));
+        cbbTheme->setCurrentIndex(cbbTheme->findData(defaults.theme));
+    });
+    // What was chosen is kept when the window closes, not only at the end of the run.
+    connect(this, &QDialog::finished, preferences, [preferences] { preferences->save(); });
+    return box;
 }
 
 void TfrmSettings::Refresh()

@@ -2,13 +2,15 @@
 
 #include <QDialog>
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
 
 // 设置: the learner's data. Lists the backup sets (time, size, what they hold),
 // writes one now, restores one (after a backup of the present state), and
-// exports or imports the progress. Later settings join it here.
+// exports or imports the progress. Above them the display settings: the text
+// size of the pages and the theme, with a button back to their defaults.
 class TfrmSettings final : public QDialog
 {
     Q_OBJECT
@@ -23,6 +25,7 @@ public:
     bool RestoreRow(int row);
 
 private:
+    QWidget *displaySettings();
     void backupNow();
     void exportProgress();
     void importProgress();
@@ -34,4 +37,7 @@ private:
     QPushButton *bbtnExport = nullptr;
     QPushButton *bbtnImport = nullptr;
     QPushButton *bbtnClose = nullptr;
+    QComboBox *cbbTextSize = nullptr;
+    QComboBox *cbbTheme = nullptr;
+    QPushButton *bbtnDefaults = nullptr;
 };

@@ -18,6 +18,12 @@ var SetFontSize = Vellum.guard('SetFontSize', function (delta) {
   Vellum.layout.stepFont(delta);
 });
 
+// n steps from the normal text size (0: normal); the program keeps the size
+// across pages and starts.
+var SetFontStep = Vellum.guard('SetFontStep', function (n) {
+  Vellum.layout.setFontStep(n);
+});
+
 // Answers 1 once the page is marked; a marking that failed answers nothing and
 // leaves MarkResult, RigthList and WrongList empty.
 var MarkingExamination = Vellum.guard('MarkingExamination', function () {

@@ -147,6 +147,11 @@
     L.sizeIndex = Math.max(0, Math.min(L.SIZES.length - 1, L.sizeIndex + d));
     document.documentElement.style.setProperty('--study-size', L.SIZES[L.sizeIndex] + 'px');
   };
+  L.setFontStep = function (n) {
+    const step = Math.trunc(Number(n)) || 0;
+    L.sizeIndex = Math.max(0, Math.min(L.SIZES.length - 1, 3 + step));
+    document.documentElement.style.setProperty('--study-size', L.SIZES[L.sizeIndex] + 'px');
+  };
   L.fontSize = function () {
     return L.SIZES[L.sizeIndex];
   };

@@ -1,6 +1,7 @@
 #include "core/gui/HtmlView.h"
 
 #include "core/GlobaUnit.h"
+#include "core/gui/Theme.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <QTemporaryFile>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 
 namespace {
 
@@ -105,6 +108,45 @@ std::function<void(const QUrl &)> &externalLinkHandler()
     return handler;
 }
 
+// The theme's script: it marks the root element as soon as there is one, and gives
+// a page without the program's style sheets (a stored information page) a plain
+// dark form in which every text is light on dark and pictures keep a light backing.
+QString themeScript(bool dark)
+{
+    return QStringLiteral(R"JS(
+(function (theme) {
+  'use strict';
+  function mark() {
+    var root = document.documentElement;
+    if (!root) return false;
+    root.setAttribute('data-theme', theme);
+    return true;
+  }
+  function plainForm() {
+    if (!document.head || document.getElementById('vellum-theme-plain')) return;
+    if (document.querySelector('link[href$="css/base.css"]')) return;
+    var style = document.createElement('style');
+    style.id = 'vellum-theme-plain';
+    style.textContent =
+      'html[data-theme="dark"], html[data-theme="dark"] body { background: #1b2027 !important; color: #e6e9ee !important; }' +
+      'html[data-theme="dark"] body * { color: inherit !important; background-color: transparent !important; border-color: #4a5563 !important; }' +
+      'html[data-theme="dark"] a, html[data-theme="dark"] a * { color: #8ab4f8 !important; }' +
+      'html[data-theme="dark"] img { background-color: #ffffff !important; }';
+    document.head.appendChild(style);
+  }
+  if (!mark()) {
+    new MutationObserver(function (records, observer) { if (mark()) observer.disconnect(); })
+      .observe(document, { childList: true });
+  }
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', plainForm);
+  else plainForm();
+})('%1');
+)JS")
+        .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+}
+
+const QString ThemeScriptName = QStringLiteral("vellum-theme");
+
 } // namespace
 
 void HtmlView::setExternalLinkHandler(std::function<void(const QUrl &)> handler)
@@ -141,6 +183,8 @@ HtmlView::HtmlView(QWidget *parent, Renderer renderer) : QWebEngineView(parent)
     setAcceptDrops(false);
     setContextMenuPolicy(Qt::NoContextMenu);
     connect(this, &QWebEngineView::loadFinished, this, &HtmlView::onLoadFinished);
+    applyTheme(Theme::IsDark());
+    connect(Theme::Changes(), &Theme::Notifier::changed, this, &HtmlView::applyTheme);
     connect(page(), &QWebEnginePage::renderProcessTerminated, this,
             [](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
                 TryWriteLog(QStringLiteral("The page renderer ended (status %1, exit code %2)").arg(int(status)).arg(code));
@@ -154,6 +198,25 @@ HtmlView::~HtmlView()
     m_alive.reset();
     if (!m_largeDocumentFile.isEmpty())
         QFile::remove(m_largeDocumentFile);
+}
+
+void HtmlView::applyTheme(bool dark)
+{
+    // The ground the engine paints before the page has its own, so that a dark
+    // page does not flash white while it loads.
+    page()->setBackgroundColor(dark ? QColor(0x1b, 0x20, 0x27) : QColor(Qt::white));
+    QWebEngineScriptCollection &scripts = page()->scripts();
+    for (const QWebEngineScript &old : scripts.find(ThemeScriptName))
+        scripts.remove(old);
+    QWebEngineScript script;
+    script.setName(ThemeScriptName);
+    script.setSourceCode(themeScript(dark));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    scripts.insert(script);
+    // The page on screen takes it now.
+    page()->runJavaScript(themeScript(dark));
 }
 
 void HtmlView::beginLoad(const QUrl &url)

@@ -12,7 +12,10 @@ class QWebEnginePage;
 // The embedded HTML view every study frame and the message window hold. It wraps
 // the web engine once: it tracks the document's ready state the way the program's
 // waits expect it, never shows a context menu, answers page dialogs without
-// blocking, and sends page script errors to the log.
+// blocking, and sends page script errors to the log. Every page it shows takes the
+// theme in use (core/gui/Theme): the root element carries data-theme="light" or
+// "dark", set when the document is made and again when the theme changes; pages
+// without the program's style sheets get a plain dark form of their own.
 class HtmlView : public QWebEngineView
 {
     Q_OBJECT
@@ -64,6 +67,8 @@ private:
     void onLoadFinished(bool ok);
     void requestPaintReport(quint64 id);
     void paintReported(quint64 id);
+    // Gives the page (and the pages it will load) the theme in use.
+    void applyTheme(bool dark);
 
     int m_readyState = Uninitialized;
     bool m_lastLoadOk = false;

@@ -1,6 +1,11 @@
 #include "core/gui/Theme.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QPalette>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QWidget>
 #include <algorithm>
@@ -22,6 +27,10 @@ const QList<QPair<QString, QColor>> &sheetColours()
         {QStringLiteral("palePanel"), PalePanel},
         {QStringLiteral("focus"), Focus},
         {QStringLiteral("white"), QColor(0xff, 0xff, 0xff)},
+        // Backgrounds of controls and the end of the message window's gradient.
+        {QStringLiteral("field"), QColor(0xff, 0xff, 0xff)},
+        {QStringLiteral("fieldTop"), QColor(0xff, 0xff, 0xff)},
+        {QStringLiteral("messageBottom"), QColor(0xff, 0xff, 0xff)},
         {QStringLiteral("required"), QColor(Qt::red)},
         // Main window.
         {QStringLiteral("toolbarTop"), QColor(0xfb, 0xfc, 0xfc)},
@@ -57,6 +66,103 @@ const QList<QPair<QString, QColor>> &sheetColours()
     return colours;
 }
 
+// The dark form: the same roles, a dark ground and light ink. Colours not named
+// here (the focus, the gold of the countdown, the required mark) serve both forms.
+const QHash<QString, QColor> &darkColours()
+{
+    static const QHash<QString, QColor> colours{
+        {QStringLiteral("ink"), QColor(0xd6, 0xe4, 0xf5)},
+        {QStringLiteral("titleInk"), QColor(0xe8, 0xf0, 0xfa)},
+        {QStringLiteral("rule"), QColor(0x3a, 0x4a, 0x5e)},
+        {QStringLiteral("palePanel"), QColor(0x1e, 0x26, 0x31)},
+        {QStringLiteral("field"), QColor(0x16, 0x1b, 0x22)},
+        {QStringLiteral("fieldTop"), QColor(0x34, 0x3d, 0x4a)},
+        {QStringLiteral("messageBottom"), QColor(0x1b, 0x20, 0x27)},
+        {QStringLiteral("required"), QColor(0xff, 0x7b, 0x7b)},
+        {QStringLiteral("toolbarTop"), QColor(0x2a, 0x31, 0x3b)},
+        {QStringLiteral("toolbarBottom"), QColor(0x1e, 0x24, 0x2c)},
+        {QStringLiteral("statusTop"), QColor(0x24, 0x2b, 0x34)},
+        {QStringLiteral("statusBottom"), QColor(0x1a, 0x1f, 0x26)},
+        {QStringLiteral("sideFootTop"), QColor(0x26, 0x2e, 0x39)},
+        {QStringLiteral("sideFootBottom"), QColor(0x1c, 0x22, 0x2a)},
+        {QStringLiteral("titleBar"), QColor(0x22, 0x3e, 0x5e)},
+        {QStringLiteral("checkBorder"), QColor(0x8a, 0xa6, 0xc4)},
+        {QStringLiteral("checkOn"), QColor(0x5a, 0x96, 0xe0)},
+        {QStringLiteral("checkOnBorder"), QColor(0x9c, 0xc2, 0xf0)},
+        {QStringLiteral("messageTop"), QColor(0x23, 0x30, 0x42)},
+        {QStringLiteral("closeBorder"), QColor(0x4c, 0x5d, 0x73)},
+        {QStringLiteral("closeBottom"), QColor(0x26, 0x2d, 0x37)},
+        {QStringLiteral("closeHotBorder"), QColor(0x6f, 0x9f, 0xdf)},
+        {QStringLiteral("closeHot"), QColor(0x33, 0x3f, 0x4f)},
+        {QStringLiteral("closePressed"), QColor(0x1f, 0x27, 0x31)},
+        {QStringLiteral("progressBorder"), QColor(0x4c, 0x6a, 0x90)},
+    };
+    return colours;
+}
+
+bool darkInUse = false;
+
+// The named colours of the header, per form: light first, dark second.
+struct NamedColour
+{
+    QColor *colour;
+    QColor light;
+    QColor dark;
+};
+QList<NamedColour> &namedColours()
+{
+    static QList<NamedColour> colours{
+        {&Ink, Ink, QColor(0xd6, 0xe4, 0xf5)},
+        {&TitleInk, TitleInk, QColor(0xe8, 0xf0, 0xfa)},
+        {&Rule, Rule, QColor(0x3a, 0x4a, 0x5e)},
+        {&PalePanel, PalePanel, QColor(0x1e, 0x26, 0x31)},
+        {&FocusInner, FocusInner, QColor(0xf0, 0xf4, 0xfa)},
+        {&BandTop, BandTop, QColor(0x2a, 0x33, 0x3f)},
+        {&BandBottom, BandBottom, QColor(0x22, 0x2a, 0x34)},
+        {&BandHotTop, BandHotTop, QColor(0x33, 0x46, 0x5e)},
+        {&BandHotBottom, BandHotBottom, QColor(0x2a, 0x3b, 0x50)},
+        {&LetterChosen, LetterChosen, QColor(0xff, 0x7b, 0x7b)},
+        {&LetterOther, LetterOther, QColor(0xe6, 0xe9, 0xee)},
+        {&LetterFocus, LetterFocus, QColor(0x7f, 0xb0, 0xff)},
+    };
+    return colours;
+}
+
+QPalette darkPalette()
+{
+    QPalette p;
+    const QColor window(0x1e, 0x23, 0x2b), base(0x16, 0x1a, 0x20), text(0xe6, 0xe9, 0xee), muted(0x8c, 0x95, 0xa1);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, QColor(0x22, 0x28, 0x31));
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, QColor(0x2a, 0x30, 0x39));
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::BrightText, QColor(0xff, 0x7b, 0x7b));
+    p.setColor(QPalette::Highlight, QColor(0x3d, 0x6f, 0xb6));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::ToolTipBase, QColor(0x2a, 0x30, 0x39));
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::Link, QColor(0x8a, 0xb4, 0xf8));
+    p.setColor(QPalette::PlaceholderText, muted);
+    p.setColor(QPalette::Light, QColor(0x3a, 0x42, 0x4e));
+    p.setColor(QPalette::Midlight, QColor(0x30, 0x37, 0x42));
+    p.setColor(QPalette::Mid, QColor(0x26, 0x2c, 0x35));
+    p.setColor(QPalette::Dark, QColor(0x12, 0x15, 0x1a));
+    p.setColor(QPalette::Shadow, Qt::black);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, muted);
+    return p;
+}
+
+// The palette the application had before the first choice: the light form.
+QPalette &lightPalette()
+{
+    static QPalette palette = QApplication::palette();
+    return palette;
+}
+
 // Every rule names the widgets it is for, so that nothing else changes its look.
 const QString Sheet = QStringLiteral(R"QSS(
 /* The toolbar has the button pictures' own gradient, so that it runs on without a
@@ -73,7 +179,7 @@ const QString Sheet = QStringLiteral(R"QSS(
 /* Buttons the sheet draws whole: under a sheet the style's own focus mark does not
    show, so the keyboard focus shows as a frame of the focus colour. */
 #pnelLeftButtom QPushButton, #pnelLeftButtom QToolButton { border: 1px solid @closeBorder; border-radius: 3px; padding: 2px 8px;
-  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @white, stop:1 @closeBottom); }
+  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @fieldTop, stop:1 @closeBottom); }
 #pnelLeftButtom QPushButton:hover, #pnelLeftButtom QToolButton:hover { border-color: @closeHotBorder; background: @closeHot; }
 #pnelLeftButtom QPushButton:pressed, #pnelLeftButtom QToolButton:pressed { background: @closePressed; }
 #pnelLeftButtom QPushButton:focus, #pnelLeftButtom QToolButton:focus { border: 2px solid @focus; padding: 1px 7px; }
@@ -83,7 +189,7 @@ const QString Sheet = QStringLiteral(R"QSS(
 #panlShowToolBtns QCheckBox, #panlShowToolBtns QLabel { color: @titleInk; background: transparent; }
 /* The indicator is drawn here, not left to the style: on this panel the style's own
    box vanishes while unchecked and unfocused. */
-#panlShowToolBtns QCheckBox::indicator { width: 13px; height: 13px; border: 1px solid @checkBorder; background: @white; }
+#panlShowToolBtns QCheckBox::indicator { width: 13px; height: 13px; border: 1px solid @checkBorder; background: @field; }
 #panlShowToolBtns QCheckBox::indicator:checked { background: @checkOn; image: none; border: 1px solid @checkOnBorder; }
 #panlShowToolBtns QCheckBox:focus, #panlShowToolBtns QPushButton:focus { outline: none; border: 2px solid @focus; }
 #panlShowToolBtns QPushButton { padding: 1px 8px; }
@@ -92,7 +198,7 @@ const QString Sheet = QStringLiteral(R"QSS(
 #panlGroupShow QLabel { color: @ink; }
 #lblCurrGroup, #lblTotalGroup, #lblTotalWords { font-weight: bold; }
 #panlGroupShow QComboBox { border: 1px solid @closeBorder; border-radius: 3px; padding: 2px 18px 2px 6px;
-  background: @white; color: @ink; }
+  background: @field; color: @ink; }
 #panlGroupShow QComboBox:focus { border: 2px solid @focus; padding: 1px 17px 1px 5px; }
 
 #imgExam { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @examTop, stop:0.55 @examMiddle, stop:1 @examBottom); }
@@ -105,10 +211,10 @@ const QString Sheet = QStringLiteral(R"QSS(
 #bbtnSetExamTime:focus { outline: none; border: 2px solid @white; }
 #frmSetExamTime #lblTip { color: @ink; font-weight: bold; }
 
-#frmShowMessage QFrame#rzpnl1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 @messageTop, stop:1 @white); }
+#frmShowMessage QFrame#rzpnl1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 @messageTop, stop:1 @messageBottom); }
 #frmShowMessage QWidget#panlButtom { background: transparent; }
 #frmShowMessage QPushButton#bbtnFinish { border: 1px solid @closeBorder; border-radius: 4px; padding: 3px 14px;
-  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @white, stop:1 @closeBottom); }
+  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @fieldTop, stop:1 @closeBottom); }
 #frmShowMessage QPushButton#bbtnFinish:hover { border-color: @closeHotBorder; background: @closeHot; }
 #frmShowMessage QPushButton#bbtnFinish:pressed { background: @closePressed; }
 #frmShowMessage QPushButton#bbtnFinish:focus { border: 2px solid @focus; padding: 2px 13px; }
@@ -127,6 +233,10 @@ QString StyleSheet()
     QString sheet = Sheet;
     // Longer names first, so that no name is taken for the start of another.
     QList<QPair<QString, QColor>> colours = sheetColours();
+    if (darkInUse) {
+        for (auto &[name, colour] : colours)
+            colour = darkColours().value(name, colour);
+    }
     std::sort(colours.begin(), colours.end(),
               [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
     for (const auto &[name, colour] : std::as_const(colours))
@@ -137,6 +247,79 @@ QString StyleSheet()
 void Apply()
 {
     qApp->setStyleSheet(StyleSheet());
+}
+
+QString ChoiceName(Choice choice)
+{
+    switch (choice) {
+    case Choice::Light:
+        return QStringLiteral("light");
+    case Choice::Dark:
+        return QStringLiteral("dark");
+    case Choice::System:
+        break;
+    }
+    return QStringLiteral("system");
+}
+
+Choice ChoiceFromName(const QString &name)
+{
+    if (name == QLatin1String("light"))
+        return Choice::Light;
+    if (name == QLatin1String("dark"))
+        return Choice::Dark;
+    return Choice::System;
+}
+
+bool PrefersDark(const QColor &paletteWindow, const QString &gtkThemeVariable, const QString &gtkSettingsText)
+{
+    if (paletteWindow.isValid() && paletteWindow.lightnessF() < 0.5)
+        return true;
+    if (gtkThemeVariable.endsWith(QLatin1String(":dark"), Qt::CaseInsensitive))
+        return true;
+    static const QRegularExpression preferDark(
+        QStringLiteral("^\\s*gtk-application-prefer-dark-theme\\s*=\\s*(1|true)\\s*$"),
+        QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    return preferDark.match(gtkSettingsText).hasMatch();
+}
+
+bool DesktopPrefersDark()
+{
+    QString gtkSettings;
+    QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (configHome.isEmpty())
+        configHome = QDir::homePath() + QStringLiteral("/.config");
+    QFile file(configHome + QStringLiteral("/gtk-3.0/settings.ini"));
+    if (file.size() < 64 * 1024 && file.open(QIODevice::ReadOnly))
+        gtkSettings = QString::fromUtf8(file.readAll());
+    // The palette the platform gave, not one this program set.
+    return PrefersDark(lightPalette().color(QPalette::Window), qEnvironmentVariable("GTK_THEME"), gtkSettings);
+}
+
+bool Choose(Choice choice)
+{
+    lightPalette(); // kept before the first change
+    const bool dark = choice == Choice::Dark || (choice == Choice::System && DesktopPrefersDark());
+    const bool changed = dark != darkInUse;
+    darkInUse = dark;
+    for (const NamedColour &named : namedColours())
+        *named.colour = dark ? named.dark : named.light;
+    QApplication::setPalette(dark ? darkPalette() : lightPalette());
+    Apply();
+    if (changed)
+        emit Changes()->changed(dark);
+    return dark;
+}
+
+bool IsDark()
+{
+    return darkInUse;
+}
+
+Notifier *Changes()
+{
+    static Notifier *const notifier = new Notifier;
+    return notifier;
 }
 
 void SetSheetProperty(QWidget *widget, const char *name, const QVariant &value)

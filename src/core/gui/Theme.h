@@ -1,40 +1,73 @@
 #pragma once
 
 #include <QColor>
+#include <QObject>
 #include <QString>
 #include <QVariant>
 
 class QWidget;
 
-// The program's colours, by name, and the one style sheet built from them. The
-// sheet is applied to the whole application once, before the first window is
-// made; widgets that paint themselves take their colours from here.
+// The program's colours, by name, and the one style sheet built from them, in a
+// light and a dark form with the same colour roles. The sheet is applied to the
+// whole application before the first window is made and again when the learner
+// changes the theme; widgets that paint themselves take their colours from here
+// when they paint (the named colours below hold the form in use), and every
+// HtmlView gives its page the form in use (see HtmlView).
 namespace Theme {
 
+// The learner's choice; System follows the desktop.
+enum class Choice { Light, Dark, System };
+QString ChoiceName(Choice choice); // "light", "dark", "system"
+// The choice named by the text; System for anything else.
+Choice ChoiceFromName(const QString &name);
+
+// Whether the desktop asks for dark windows. Qt 6.4 has no colour-scheme hint:
+// the desktop's palette decides when its window colour is dark; else the GTK
+// theme name of the environment ("Adwaita:dark"), else GTK's own setting
+// (gtk-application-prefer-dark-theme in gtk-3.0/settings.ini).
+bool DesktopPrefersDark();
+// The rule above on given inputs, so that it can be checked without a desktop.
+bool PrefersDark(const QColor &paletteWindow, const QString &gtkThemeVariable, const QString &gtkSettingsText);
+
+// Applies the choice: the colours below, the application's palette and sheet,
+// and (through Changes()) every open page. Returns whether the dark form is in use.
+bool Choose(Choice choice);
+bool IsDark();
+
+// Tells who shows colours that the theme in use changed.
+class Notifier final : public QObject
+{
+    Q_OBJECT
+signals:
+    void changed(bool dark);
+};
+Notifier *Changes();
+
+// The named colours hold the form in use; Choose() sets them.
 // Text on the light panels: toolbar captions, headings, group captions.
-inline const QColor Ink{0x1f, 0x3b, 0x5c};
+inline QColor Ink{0x1f, 0x3b, 0x5c};
 // The title of the page and the tool buttons beside it.
-inline const QColor TitleInk{0x16, 0x32, 0x4f};
+inline QColor TitleInk{0x16, 0x32, 0x4f};
 // Thin rules between panels.
-inline const QColor Rule{0xb8, 0xc8, 0xda};
+inline QColor Rule{0xb8, 0xc8, 0xda};
 // Pale panels behind the side bar's controls.
-inline const QColor PalePanel{0xf4, 0xf7, 0xfb};
+inline QColor PalePanel{0xf4, 0xf7, 0xfb};
 // The keyboard focus on buttons: an orange frame, and inside it a dark one where
 // the button shows a picture, so that it is seen on light and dark pictures alike.
-inline const QColor Focus{0xff, 0x8c, 0x00};
-inline const QColor FocusInner{0x10, 0x20, 0x40};
+inline QColor Focus{0xff, 0x8c, 0x00};
+inline QColor FocusInner{0x10, 0x20, 0x40};
 
 // Group captions without pictures: a quiet band, darker while open or hot.
-inline const QColor BandTop{0xee, 0xf3, 0xf9};
-inline const QColor BandBottom{0xdc, 0xe6, 0xf1};
-inline const QColor BandHotTop{0xd6, 0xe6, 0xf5};
-inline const QColor BandHotBottom{0xbf, 0xd5, 0xec};
+inline QColor BandTop{0xee, 0xf3, 0xf9};
+inline QColor BandBottom{0xdc, 0xe6, 0xf1};
+inline QColor BandHotTop{0xd6, 0xe6, 0xf5};
+inline QColor BandHotBottom{0xbf, 0xd5, 0xec};
 
 // The vocabulary letters: the chosen letter red, the others black, and a blue
 // focus frame that neither colour can be mistaken for.
-inline const QColor LetterChosen{Qt::red};
-inline const QColor LetterOther{Qt::black};
-inline const QColor LetterFocus{0x1f, 0x5f, 0xbf};
+inline QColor LetterChosen{Qt::red};
+inline QColor LetterOther{Qt::black};
+inline QColor LetterFocus{0x1f, 0x5f, 0xbf};
 
 // The style sheet of the whole program, with every colour filled in.
 QString StyleSheet();

@@ -39,6 +39,10 @@ QString ShowAllAnswers(bool show) { return call("ShowAllTureAnswser", flag(show)
 QString MarkPage() { return call("MarkingExamination"); }
 QString RedoPage() { return call("RedoExamation"); }
 QString StepFontSize(int step) { return call("SetFontSize", QString::number(step)); }
+QString SetTextStep(int step)
+{
+    return QStringLiteral("if (typeof SetFontStep === 'function') SetFontStep(%1);").arg(step);
+}
 QString AskNeedQuestionNo() { return call("IsNeedQuestionNo"); }
 QString AskQuestionCount() { return call("GetQuestionNums"); }
 QString AskMedicalId(int number) { return call("GetCurrMedicalID", QString::number(number)); }

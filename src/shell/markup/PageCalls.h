@@ -47,6 +47,7 @@ QString ShowAllAnswers(bool show);                   // ShowAllTureAnswser(1|0)
 QString MarkPage();                                  // MarkingExamination()
 QString RedoPage();                                  // RedoExamation()
 QString StepFontSize(int step);                      // SetFontSize(step)
+QString SetTextStep(int step);                       // SetFontStep(step), on pages that have it
 QString AskNeedQuestionNo();                         // IsNeedQuestionNo()
 QString AskQuestionCount();                          // GetQuestionNums()
 QString AskMedicalId(int number);                    // GetCurrMedicalID(number)

@@ -20,21 +20,24 @@ bool QuestionPage::write(const Markup::PageSteps &steps)
         TryWriteLog(QStringLiteral("A page write arrived while the page was being rebuilt; it was left out."));
         return false;
     }
-    const QScopedValueRollback busy(m_busy, true);
-    QList<WBWrite> writes;
-    writes.reserve(steps.size());
-    bool content = false;
-    for (const PageStep &step : steps) {
-        addWrite(step, writes);
-        content = content || step.kind == PageStep::InnerHtml;
+    {
+        const QScopedValueRollback busy(m_busy, true);
+        QList<WBWrite> writes;
+        writes.reserve(steps.size());
+        bool content = false;
+        for (const PageStep &step : steps) {
+            addWrite(step, writes);
+            content = content || step.kind == PageStep::InnerHtml;
+        }
+        if (content && m_flagSource) {
+            const QList<qint64> flagged = m_flagSource();
+            if (!flagged.isEmpty())
+                writes.append({WBWrite::Script, PageCalls::ShowFlags(flagged), {}});
+        }
+        // One batch: a page written step by step lays out and paints after every step.
+        WBApplyWrites(m_view, writes);
     }
-    if (content && m_flagSource) {
-        const QList<qint64> flagged = m_flagSource();
-        if (!flagged.isEmpty())
-            writes.append({WBWrite::Script, PageCalls::ShowFlags(flagged), {}});
-    }
-    // One batch: a page written step by step lays out and paints after every step.
-    WBApplyWrites(m_view, writes);
+    applyTextStep();
     return true;
 }
 
@@ -80,6 +83,21 @@ void QuestionPage::stepFontSize(int step)
 {
     if (!m_busy)
         WBRunScript(m_view, PageCalls::StepFontSize(step));
+}
+
+void QuestionPage::setTextStep(int step)
+{
+    m_textStep = step;
+    m_textStepPending = true;
+    applyTextStep();
+}
+
+void QuestionPage::applyTextStep()
+{
+    if (m_busy || !m_textStepPending)
+        return;
+    m_textStepPending = false;
+    WBRunScript(m_view, PageCalls::SetTextStep(m_textStep));
 }
 
 QuestionPage::Marking QuestionPage::mark()

@@ -35,6 +35,9 @@ public:
     bool isAnswered();
     void showAnswers(bool show);
     void stepFontSize(int step);
+    // The text size as steps from the normal one; pages without study text ignore it.
+    // Asked for while the page is being rebuilt, it is set once the rebuild ends.
+    void setTextStep(int step);
 
     // What a marking of the page hands back.
     struct Marking
@@ -90,9 +93,13 @@ public:
 
 private:
     void addWrite(const Markup::PageStep &step, QList<WBWrite> &writes);
+    void applyTextStep();
 
     HtmlView *m_view;
     bool m_busy = false;
     bool m_typeBarHidden = false;
     std::function<QList<qint64>()> m_flagSource;
+
+    int m_textStep = 0;
+    bool m_textStepPending = false;
 };
