@@ -294,23 +294,21 @@ MergeReport Merge(TSQLiteDatabase &db, const Progress &progress)
         return !t.eof();
     };
 
-    auto totalChanges = [&db] {
-        const TSQLiteTable t = db.getTable(QStringLiteral("select total_changes()"));
+    // Counted by marking rather than by the connection's changes, which include
+    // the running totals the learner file's trigger keeps.
+    auto eventsOf = [&db](const QString &uid) {
+        const TSQLiteTable t = db.getTable(QStringLiteral("select count(*) from learner.AnswerEvent where MarkingUid=?"), {uid});
         return t.eof() ? 0 : t.value(0).toLongLong();
     };
     QHash<qint64, bool> known;
     for (const MarkingRecord &m : progress.markings) {
         const bool onRecord = !db.getTable(QStringLiteral("select 1 from learner.Marking where Uid=?"), {m.uid}).eof();
-        const qint64 before = totalChanges();
+        const qint64 before = eventsOf(m.uid);
         // What is already on record (by marking and question) is left as it is.
         RecordMarking(db, m);
-        const qint64 added = totalChanges() - before;
-        if (!onRecord && !m.events.isEmpty()) {
+        if (!onRecord && !m.events.isEmpty())
             ++report.newMarkings;
-            report.newEvents += added - 1;
-        } else {
-            report.newEvents += added;
-        }
+        report.newEvents += eventsOf(m.uid) - before;
         for (const AnswerEvent &e : m.events) {
             auto it = known.constFind(e.questionId);
             if (it == known.constEnd())
