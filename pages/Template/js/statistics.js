@@ -79,6 +79,22 @@ var vellumStats = { charts: {}, requests: 0 };
   accuracyChart('by-type', data.byType);
   accuracyChart('by-chapter', data.byChapter);
 
+  if (canvas('forecast')) {
+    vellumStats.charts.forecast = new Chart(canvas('forecast'), {
+      type: 'line',
+      data: { labels: data.forecast.labels,
+        datasets: [{ label: '预计得分率', data: data.forecast.score, borderColor: colour('--stats-line'), backgroundColor: colour('--stats-line') }] },
+      options: { scales: { y: percentAxis }, plugins: { legend: { display: false } } }
+    });
+  }
+  if (canvas('due')) {
+    vellumStats.charts.due = new Chart(canvas('due'), {
+      type: 'bar',
+      data: { labels: data.due.labels, datasets: [{ label: '待复习', data: data.due.count, backgroundColor: colour('--stats-bar') }] },
+      options: { scales: { y: { beginAtZero: true } }, plugins: { legend: { display: false } } }
+    });
+  }
+
   if (canvas('papers')) {
     var datasets = [{ label: '总分', data: data.papers.total, borderColor: series[0], backgroundColor: series[0], borderWidth: 3 }];
     data.papers.sections.forEach(function (section, i) {

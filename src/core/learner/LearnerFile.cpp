@@ -35,7 +35,8 @@ const QList<QStringList> &migrations()
         // 3: running totals of the answers on record, by study day and set and by
         // question, kept by a trigger at every event written (a marking, an import),
         // so that the statistics read a few rows a day instead of every event; the
-        // markings by day and by module. Events already on record are totalled here.
+        // exam-day forecast of each day; the markings by day and by module. Events
+        // already on record are totalled here.
         {
             QStringLiteral("create table if not exists %1.DayTally (StudyDay TEXT NOT NULL, SubCategory INTEGER NOT NULL, "
                            "Answered INTEGER NOT NULL, Correct INTEGER NOT NULL, PRIMARY KEY (StudyDay, SubCategory)) without rowid"),
@@ -43,6 +44,9 @@ const QList<QStringList> &migrations()
                            "Answered INTEGER NOT NULL, Correct INTEGER NOT NULL, LastDay TEXT NOT NULL, LastCorrect INTEGER NOT NULL, "
                            "PRIMARY KEY (QuestionID, SubCategory)) without rowid"),
             QStringLiteral("create index if not exists %1.QuestionTally_Sub on QuestionTally (SubCategory)"),
+            // One exam-day forecast a study day, kept as it was computed that day.
+            QStringLiteral("create table if not exists %1.ForecastDay (StudyDay TEXT PRIMARY KEY, ExamDay TEXT NOT NULL, "
+                           "Score REAL NOT NULL, SeenShare REAL NOT NULL)"),
             QStringLiteral("create index if not exists %1.Marking_Day on Marking (StudyDay)"),
             QStringLiteral("create index if not exists %1.Marking_Module on Marking (Module, MarkedAtUtc)"),
             QStringLiteral("delete from %1.DayTally"),

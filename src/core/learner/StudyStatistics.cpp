@@ -206,6 +206,11 @@ std::optional<Figures> Compute(TdmMain &dm, const Sources &sources, Range range,
         return std::nullopt;
     f.passLine = *passLine;
 
+    const auto forecasts = ForecastPoints(dm, from);
+    if (!forecasts)
+        return std::nullopt;
+    f.forecasts = *forecasts;
+
     // The exam day.
     if (const auto text = Bank::ExamDateText(dm); text && !text->isEmpty()) {
         if (const auto exam = ExamDate::Parse(*text)) {

@@ -84,6 +84,12 @@ struct Figures
     int passLine = 0;          // percent; 0 when none is set
     std::optional<int> daysLeft;
     QDate examDay;
+    QList<Bank::Statistics::ForecastPoint> forecasts; // the exam-day forecast of each day of the range that has one
+    // Filled in by the page's owner once the memory model has run (it takes a
+    // while on a large file): reviews falling due on each of the next 30 days
+    // (overdue ones on the first), or that it is still being computed.
+    QList<int> dueNext30;
+    bool readinessPending = false;
 };
 
 // Seconds spent on the day's markings (in time order): the time since the

@@ -2,6 +2,7 @@
 #include "core/Clock.h"
 #include "core/MainDm.h"
 #include "core/gui/HtmlView.h"
+#include "core/bank/learner/StatisticsReads.h"
 #include "core/learner/AnswerEvents.h"
 #include "modules/SpecialPracticeFrm.h"
 #include "modules/StatisticsFrm.h"
@@ -163,6 +164,12 @@ void StatisticsTest::start(bool withAnswers, bool examDate)
     if (withAnswers) {
         for (const Learner::MarkingRecord &m : Fixture())
             QVERIFY(dmMain->RunInTransaction([&](TSQLiteDatabase &db) { Learner::RecordMarking(db, m); }));
+        // Forecasts kept on earlier days (January's is outside the last 30 days).
+        const QDate exam(2026, 4, 10);
+        for (const Bank::Statistics::ForecastPoint &p : {Bank::Statistics::ForecastPoint{QDate(2026, 1, 5), exam, 0.2, 0.05},
+                                                         Bank::Statistics::ForecastPoint{QDate(2026, 3, 9), exam, 0.414, 0.2},
+                                                         Bank::Statistics::ForecastPoint{QDate(2026, 3, 10), exam, 0.436, 0.226}})
+            QVERIFY(Bank::Statistics::KeepForecast(*dmMain, p));
     }
 }
 
@@ -239,6 +246,9 @@ void StatisticsTest::figures_ofTheFixture_areThoseWorkedOutByHand_data()
     QTest::newRow("gains") << month << "gains-table" << "第一章|6|33%|4.0\n第二章|3|36%|1.9";
     QTest::newRow("papers") << month << "papers-table" << "2026-03-10 21:00|试卷一|75%|50%|100%";
     QTest::newRow("days left") << month << "days-left" << "30";
+    // The forecasts kept on earlier days, newest first (a point for today may be computed meanwhile).
+    QTest::newRow("forecasts, 30 days") << month << "forecast-table:2026-03" << "2026-03-10|44%|23%\n2026-03-09|41%|20%";
+    QTest::newRow("forecasts, all") << all << "forecast-table:2026-0" << "2026-03-10|44%|23%\n2026-03-09|41%|20%\n2026-01-05|20%|5%";
 }
 
 void StatisticsTest::figures_ofTheFixture_areThoseWorkedOutByHand()
@@ -250,6 +260,15 @@ void StatisticsTest::figures_ofTheFixture_areThoseWorkedOutByHand()
     QVERIFY(openStatistics());
     if (range != int(Learner::Stats::Range::Month))
         QVERIFY(reload(static_cast<Learner::Stats::Range>(range)));
+    // "table:prefix": the table's rows whose first cell starts with the prefix, other than today's.
+    const QString id = element.section(u':', 0, 0);
+    const QString prefix = element.section(u':', 1);
+    if (!prefix.isEmpty()) {
+        QStringList rows = table(id).split(u'\n');
+        rows.removeIf([&](const QString &row) { return !row.startsWith(prefix) || row.startsWith(QLatin1String("2026-03-11")); });
+        QCOMPARE(rows.join(u'\n'), expected);
+        return;
+    }
     const bool isTable = element.endsWith(QLatin1String("-table"));
     QCOMPARE(isTable ? table(element) : text(element), expected);
 }
@@ -260,7 +279,8 @@ void StatisticsTest::chartsAndTables_areDrawnAndNamed()
     QVERIFY(openStatistics());
     HtmlView *view = m_stats->view();
     // Each chart was drawn by the library and is described by its table.
-    for (const QString &id : {QStringLiteral("daily"), QStringLiteral("by-type"), QStringLiteral("by-chapter"), QStringLiteral("papers")}) {
+    for (const QString &id : {QStringLiteral("daily"), QStringLiteral("by-type"), QStringLiteral("by-chapter"), QStringLiteral("papers"),
+                              QStringLiteral("forecast")}) {
         QVERIFY2(js(view, QStringLiteral("!!vellumStats.charts['%1']").arg(id)).toBool(), qPrintable(id));
         QCOMPARE(js(view, QStringLiteral("document.getElementById('%1-chart').getAttribute('aria-describedby')").arg(id)).toString(),
                  id + QStringLiteral("-table"));

@@ -215,6 +215,31 @@ QString ReadySection(const Figures &f)
                     .arg(*f.daysLeft);
     else
         html += QStringLiteral("<p id=\"days-left-none\">还没有设置考试日期：在学习计划中设置后，这里会显示倒计时。</p>");
+    if (!f.forecasts.isEmpty()) {
+        const auto &latest = f.forecasts.last();
+        html += QStringLiteral("<p id=\"forecast-latest\">按目前的记忆估算，考试当天能答对章节练习题的 <strong>%1%</strong>"
+                               "（已经练过 %2% 的题）。</p>")
+                    .arg(QString::number(qRound(100.0 * latest.score)), QString::number(qRound(100.0 * latest.seenShare)));
+        QString table = QStringLiteral("<table id=\"forecast-table\"><thead><tr><th scope=\"col\">日期</th>"
+                                       "<th scope=\"col\">预计得分率</th><th scope=\"col\">已练过</th></tr></thead><tbody>");
+        for (auto it = f.forecasts.crbegin(); it != f.forecasts.crend(); ++it)
+            table += QStringLiteral("<tr><th scope=\"row\">%1</th><td>%2%</td><td>%3%</td></tr>")
+                         .arg(it->day.toString(Qt::ISODate), QString::number(qRound(100.0 * it->score)),
+                              QString::number(qRound(100.0 * it->seenShare)));
+        table += QStringLiteral("</tbody></table>");
+        html += Chart(QStringLiteral("forecast"), QStringLiteral("考试当天预计得分率（每天一点）"), table);
+    }
+    if (f.readinessPending)
+        html += QStringLiteral("<p id=\"readiness-pending\" class=\"none\">正在根据全部答题记录估算记忆，稍候显示预计得分和待复习题数……</p>");
+    if (!f.dueNext30.isEmpty()) {
+        QString table = QStringLiteral("<table id=\"due-table\"><thead><tr><th scope=\"col\">日期</th>"
+                                       "<th scope=\"col\">待复习题数</th></tr></thead><tbody>");
+        for (int i = 0; i < f.dueNext30.size(); ++i)
+            table += QStringLiteral("<tr><th scope=\"row\">%1</th><td>%2</td></tr>")
+                         .arg(f.today.addDays(i).toString(Qt::ISODate), QString::number(f.dueNext30.at(i)));
+        table += QStringLiteral("</tbody></table>");
+        html += Chart(QStringLiteral("due"), QStringLiteral("未来 30 天每天待复习的题数（今天含已过期的）"), table);
+    }
     return html + QStringLiteral("</section>");
 }
 
@@ -244,12 +269,23 @@ QJsonObject ChartData(const Figures &f)
             sections.insert(name, series);
         }
     }
+    QJsonArray forecastLabels, forecastScores, dueLabels, dues;
+    for (const auto &p : f.forecasts) {
+        forecastLabels.append(p.day.toString(QStringLiteral("M/d")));
+        forecastScores.append(std::round(1000.0 * p.score) / 10.0);
+    }
+    for (int i = 0; i < f.dueNext30.size(); ++i) {
+        dueLabels.append(f.today.addDays(i).toString(QStringLiteral("M/d")));
+        dues.append(f.dueNext30.at(i));
+    }
     QJsonArray sectionList;
     for (const QString &name : f.sections)
         sectionList.append(QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("values"), sections.value(name)}});
     return QJsonObject{
         {QStringLiteral("daily"), QJsonObject{{QStringLiteral("labels"), labels}, {QStringLiteral("answered"), answered},
                                               {QStringLiteral("accuracy"), accuracy}}},
+        {QStringLiteral("forecast"), QJsonObject{{QStringLiteral("labels"), forecastLabels}, {QStringLiteral("score"), forecastScores}}},
+        {QStringLiteral("due"), QJsonObject{{QStringLiteral("labels"), dueLabels}, {QStringLiteral("count"), dues}}},
         {QStringLiteral("byType"), AccuracyJson(f.byType)},
         {QStringLiteral("byChapter"), AccuracyJson(f.byChapter.mid(0, ChaptersCharted))},
         {QStringLiteral("papers"), QJsonObject{{QStringLiteral("labels"), paperLabels}, {QStringLiteral("total"), totals},

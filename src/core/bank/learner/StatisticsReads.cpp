@@ -62,6 +62,11 @@ const QString SectionScoresQuery = QStringLiteral(
     "where m.Module = ? and m.StudyDay >= ? "
     "group by m.Uid, d.CategoryTypeID order by m.MarkedAtUtc, m.Uid, coalesce(t.OrderIndex, 0)");
 
+const QString ForecastQuery = QStringLiteral(
+    "select StudyDay, ExamDay, Score, SeenShare from learner.ForecastDay where StudyDay >= ? order by StudyDay");
+const QString ForecastWrite = QStringLiteral(
+    "insert or replace into learner.ForecastDay (StudyDay, ExamDay, Score, SeenShare) values (?, ?, ?, ?)");
+
 const QString PassLineKey = QStringLiteral("PassLine");
 const QString SettingQuery = QStringLiteral("select Value from learner.Setting where Key = ?");
 const QString SettingWrite = QStringLiteral("insert or replace into learner.Setting (Key, Value) values (?, ?)");
@@ -161,6 +166,28 @@ std::optional<QList<SectionScore>> SectionScores(TdmMain &dm, const QString &mod
             scores << s;
         }
         return scores;
+    });
+}
+
+std::optional<QList<ForecastPoint>> ForecastPoints(TdmMain &dm, const QDate &from)
+{
+    return ReportedRead(dm, [&]() -> std::optional<QList<ForecastPoint>> {
+        const auto rows = dm.OpenSQL(ForecastQuery, {DayText(from)});
+        if (!rows)
+            return std::nullopt;
+        QList<ForecastPoint> points;
+        for (; !rows->eof(); rows->next())
+            points << ForecastPoint{QDate::fromString(rows->value(0).toString(), Qt::ISODate),
+                                    QDate::fromString(rows->value(1).toString(), Qt::ISODate), rows->value(2).toDouble(),
+                                    rows->value(3).toDouble()};
+        return points;
+    });
+}
+
+bool KeepForecast(TdmMain &dm, const ForecastPoint &point)
+{
+    return dm.Write([&](TSQLiteDatabase &db) {
+        db.execSQL(ForecastWrite, {DayText(point.day), DayText(point.examDay), point.score, point.seenShare});
     });
 }
 

@@ -90,6 +90,20 @@ std::optional<QList<MarkingTime>> MarkingTimes(TdmMain &dm, const QDate &from);
 // `from` on (all when invalid), by time of marking and section order.
 std::optional<QList<SectionScore>> SectionScores(TdmMain &dm, const QString &module, const QDate &from);
 
+// The exam-day forecast as computed on one study day.
+struct ForecastPoint
+{
+    QDate day;
+    QDate examDay;
+    double score = 0;     // expected share of the chapter questions answered right on the exam day
+    double seenShare = 0; // share answered at least once
+};
+
+// The forecasts from `from` on (all when invalid), by day.
+std::optional<QList<ForecastPoint>> ForecastPoints(TdmMain &dm, const QDate &from);
+// Keeps the day's forecast (replacing one of the same day). True when written.
+bool KeepForecast(TdmMain &dm, const ForecastPoint &point);
+
 // The pass line the learner set for marked papers, in percent; 0 when none.
 std::optional<int> PassLine(TdmMain &dm);
 // Stores the pass line (0 clears it). True when written.
