@@ -185,7 +185,7 @@ void Big(int events)
     VellumBank::GeneratorOptions options;
     std::printf("Generating a bank of %d questions...\n", options.questions);
     std::fflush(stdout);
-    VellumBank::generateBank(bank, AppSettings::databaseKey(), options);
+    VellumBank::generateBank(bank, TestSupport::Key, options); // the demo key, which the program folder holds
     Bench::BenchFolder program(bank);
     PrepareLearner();
     const QDate today = Clock::today();

@@ -100,8 +100,10 @@ std::optional<Figures> Compute(TdmMain &dm, const Sources &sources, Range range,
         return std::nullopt;
     f.anyAnswer = !allDays->isEmpty();
     QHash<QDate, DayTotal> byDay;
-    for (const DayTotal &d : *allDays)
+    for (const DayTotal &d : *allDays) {
         byDay.insert(d.day, d);
+        f.answersOnRecord += d.answered;
+    }
 
     // Today and this week.
     const QDate monday = today.addDays(1 - today.dayOfWeek());

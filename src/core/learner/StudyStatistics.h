@@ -70,6 +70,7 @@ struct Figures
     QDate today;
     Range range = Range::Month;
     bool anyAnswer = false; // anything on record at all
+    qint64 answersOnRecord = 0; // answered, right or wrong, on every day
     Summary todaySummary;
     Summary weekSummary;     // from this week's Monday on
     int streak = 0;          // study days in a row up to today (or yesterday, before today's first answer)
