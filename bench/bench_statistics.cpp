@@ -180,13 +180,13 @@ void Shots(const QString &folder)
 
 void Big(int events)
 {
-    QTemporaryDir dir;
-    const QString bank = dir.filePath(QStringLiteral("MedicalDB EN.DB"));
+    // The generated bank takes the demo bank's place, with the key of the folder's settings.
+    Bench::BenchFolder program;
     VellumBank::GeneratorOptions options;
     std::printf("Generating a bank of %d questions...\n", options.questions);
     std::fflush(stdout);
-    VellumBank::generateBank(bank, TestSupport::Key, options); // the demo key, which the program folder holds
-    Bench::BenchFolder program(bank);
+    QFile::remove(program.bankPath());
+    VellumBank::generateBank(program.bankPath(), AppSettings::databaseKey(), options);
     PrepareLearner();
     const QDate today = Clock::today();
     std::printf("Generating a learner file of about %d answers over a year...\n", events);
