@@ -4,6 +4,8 @@
 #include "core/srs/AnswersOnRecord.h"
 #include "core/srs/ExamForecast.h"
 #include "core/srs/Prediction.h"
+#include "core/srs/LearnerMemory.h"
+#include "core/srs/StudyBank.h"
 #include "core/srs/StudyPlanner.h"
 #include "core/srs/WeightFit.h"
 
@@ -305,6 +307,58 @@ private slots:
         // Nothing on the exam day itself.
         MemoryReplay replay(model);
         QVERIFY(PlanDay(model, replay.states(), bank, exam, exam, budget).isEmpty());
+    }
+
+    // The plan's bank: the chapter module's questions in chapter order, each
+    // once, with the guess each type allows; the forecast for statistics reads
+    // it with the learner file attached.
+    void studyBankAndForecastFromFiles()
+    {
+        QTemporaryDir dir;
+        const QString bankPath = dir.filePath(QStringLiteral("Bank.db"));
+        const QString learnerPath = dir.filePath(QStringLiteral("Learner.db"));
+        {
+            TSQLiteDatabase db(bankPath, TestSupport::Key);
+            for (const char *sql : {
+                     "create table CategoryInfo (CategoryID INTEGER PRIMARY KEY, pid INTEGER, OrderIndex TEXT, DisplayText TEXT, Remark TEXT)",
+                     "create table CategoryDetail (CategoryID INTEGER, CategoryTypeID INTEGER, SubCategory INTEGER, InstanceDesc TEXT, TypeID TEXT)",
+                     "create table MedicalInfo (MedicalID INTEGER PRIMARY KEY, SubCategory INTEGER, AnswerCount INTEGER)",
+                     // Module 3 with chapters 10 (second) and 2 (first); module 4 is another module.
+                     "insert into CategoryInfo values (3,0,'3','章节练习',''),(4,0,'4','模拟考试',''),"
+                     "(31,3,'2','第二篇',''),(32,3,'1','第一篇',''),(311,31,'1','甲',''),(321,32,'1','乙',''),(41,4,'1','卷',''),"
+                     "(411,41,'1','卷一','')",
+                     "insert into CategoryDetail values (311,1,500,'','1'),(321,1,600,'','2'),(321,1,700,'','3'),(311,1,700,'','3'),"
+                     "(411,1,800,'','1')",
+                     "insert into MedicalInfo values (1,500,4),(2,500,5),(3,600,4),(4,700,0),(5,800,4)"})
+                db.execSQL(QString::fromUtf8(sql));
+        }
+        Learner::Create(learnerPath, TestSupport::Key);
+        const QDateTime at(QDate(2026, 3, 10), QTime(10, 0));
+        LearnerFixture::record(learnerPath, TestSupport::Key,
+                               {LearnerFixture::marking(QStringLiteral("a"), at, {{1, Learner::Outcome::Right}}),
+                                LearnerFixture::marking(QStringLiteral("b"), at.addDays(3), {{1, Learner::Outcome::Right}})});
+
+        TSQLiteDatabase db(bankPath, TestSupport::Key, TSQLiteDatabase::OpenMode::ExistingOnly);
+        const QList<BankQuestion> bank = StudyBank(db);
+        QList<qint64> ids;
+        QList<int> options;
+        for (const BankQuestion &q : bank) {
+            ids << q.id;
+            options << q.options;
+        }
+        QCOMPARE(ids, (QList<qint64>{3, 4, 1, 2}));
+        QCOMPARE(options, (QList<int>{15, 0, 4, 5})); // multiple choice of 4: one of 15 subsets
+
+        db.execSQL(QStringLiteral("ATTACH DATABASE ? AS learner KEY ?"), {learnerPath, QString::fromLatin1(TestSupport::Key)});
+        const QDate exam(2026, 4, 30);
+        const ExamDayForecast forecast = ForecastExamDay(db, exam);
+        QCOMPARE(forecast.seen, 1);
+        QCOMPARE(forecast.bankSize, 4);
+        MemoryReplay replay{Fsrs()};
+        replay.applyAll({answer(1, 0, true), answer(1, 3, true)});
+        // 13 March to 30 April: 48 days.
+        const double expected = (1.0 / 15 + 0.0 + RightChance(Fsrs().recall(48, replay.states().value(1).memory.stability), 4) + 0.2) / 4;
+        QVERIFY2(std::abs(forecast.score - expected) < 1e-9, qPrintable(QStringLiteral("%1 %2").arg(forecast.score).arg(expected)));
     }
 
     void defaultBudget_data()
