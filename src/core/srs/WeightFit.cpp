@@ -116,7 +116,7 @@ FitOutcome FitWeights(const QList<Answer> &sortedAnswers, const OptionTable &opt
 
     Weights best = start;
     double bestValue = objective(best);
-    for (const double factor : {2.0, 1.4, 1.15, 1.05}) {
+    for (const double factor : {2.0, 1.3, 1.1}) {
         for (int i : Fitted) {
             for (const double step : {factor, 1.0 / factor}) {
                 // Keep stepping while it helps.
