@@ -5,6 +5,10 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_srs [--seeds N] [--threads N]
 //                             [--json docs/bench/srs.json] [--png docs/bench/srs.png]
+//   build/bench/bench_srs --scale 1
+//
+// --scale 1: times of the parts on a learner of 1 000 000 answers over a bank of
+// 50 000 questions (in memory): replay order, replay, fit, plan and forecast.
 //
 // The simulated learner (README, "The study plan's proof"): every question has a
 // difficulty b; a studied question's recall falls hyperbolically, to one half
@@ -414,6 +418,56 @@ QImage plot(const std::vector<CellResult> &cells)
     return image;
 }
 
+// Figures of the parts on a large learner: 1 000 000 answers, 50 000 questions.
+int scaleFigures()
+{
+    const int bankSize = 50000;
+    const int answerCount = 1000000;
+    std::mt19937_64 random(5);
+    std::uniform_int_distribution<int> question(0, bankSize - 1);
+    std::uniform_real_distribution<double> unit;
+    QList<Answer> answers;
+    answers.reserve(answerCount);
+    for (int i = 0; i < answerCount; ++i) {
+        const int day = i / 2740; // a year of study
+        const QDate date = Start.addDays(day);
+        answers.append({question(random), date, date.startOfDay(Qt::UTC).toMSecsSinceEpoch() + i, unit(random) < 0.7});
+    }
+    std::shuffle(answers.begin(), answers.end(), random);
+    const QList<BankQuestion> bank = bankOf(bankSize);
+    OptionTable options;
+    QElapsedTimer t;
+    const auto figure = [&t](const char *what) {
+        std::printf("%-52s %10.1f ms\n", what, t.nsecsElapsed() / 1e6);
+        std::fflush(stdout);
+    };
+
+    t.start();
+    SortForReplay(answers);
+    figure("replay order of 1 000 000 answers");
+    t.start();
+    MemoryReplay replay{Fsrs()};
+    replay.applyAll(answers);
+    figure("replay into 50 000 question states");
+    t.start();
+    ReplayLogLoss(DefaultWeights(), answers, options);
+    figure("one trial of the fit (log loss of a replay)");
+    // A fit is one such trial per step of its coordinate search (about a hundred):
+    // a minute or more at this size, on the worker thread.
+    const QDate today = Start.addDays(366);
+    const QDate exam = today.addDays(30);
+    t.start();
+    const QList<qint64> plan = PlanDay(replay.model(), replay.states(), bank, today, exam, 200);
+    figure("plan of the day (200 questions)");
+    t.start();
+    ForecastExamDay(replay.model(), replay.states(), bank, exam);
+    figure("exam-day forecast");
+    t.start();
+    ForecastAfterPlan(replay.model(), replay.states(), bank, plan, today, exam);
+    figure("forecast after today's plan");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -432,6 +486,8 @@ int main(int argc, char *argv[])
             json = args[i + 1];
         else if (args[i] == QLatin1String("--png"))
             png = args[i + 1];
+        else if (args[i] == QLatin1String("--scale"))
+            return scaleFigures();
     }
 
     std::vector<CellResult> cells;

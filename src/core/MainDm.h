@@ -60,8 +60,6 @@ public:
     // The learner file of the run (Data/Learner.db), attached to the bank's
     // connection as "learner"; empty when the start ended before it was opened.
     QString LearnerPath() const { return m_learnerPath; }
-    // The bank of the run, for readers on connections of their own.
-    QString BankPath() const { return m_bankPath; }
     // Backups of the bank and the learner file, written on a worker thread.
     Learner::Backups::Scheduler *Backups() const { return m_backups.get(); }
 

@@ -6,6 +6,8 @@
 #include "core/MainDm.h"
 #include "core/VellumError.h"
 #include "core/AppSettings.h"
+#include "core/BankInstall.h"
+#include "core/DataLocation.h"
 #include "core/bank/PlanReads.h"
 #include "core/learner/LearnerFile.h"
 #include "core/srs/DayPlanService.h"
@@ -143,7 +145,7 @@ void TfrmStudyPlan::RefreshForecast()
         return;
     if (lblExamForecast->text().isEmpty())
         lblExamForecast->setText(QStringLiteral("考试日预计得分计算中…"));
-    m_dayPlan->start(dmMain->BankPath(), dmMain->LearnerPath(), AppSettings::databaseKey(),
+    m_dayPlan->start(DataDir() + BankFiles::Bank, dmMain->LearnerPath(), AppSettings::databaseKey(),
                      Learner::StudyDay(Clock::now()), storedExamDate().date());
 }
 

@@ -18,7 +18,7 @@ DayPlanService::~DayPlanService()
 }
 
 DayPlan DayPlanService::Make(const QString &bankPath, const QString &learnerPath, const QByteArray &key, const QDate &today,
-                             const QDate &examDay, int dailyBudget)
+                             const QDate &examDay, int dailyBudget, const Weights &weights, int reviewsAtFit)
 {
     DayPlan plan;
     plan.today = today;
@@ -27,13 +27,15 @@ DayPlan DayPlanService::Make(const QString &bankPath, const QString &learnerPath
         TSQLiteDatabase db(bankPath, key, TSQLiteDatabase::OpenMode::ExistingOnly);
         db.execSQL(QStringLiteral("ATTACH DATABASE ? AS learner KEY ?"), {learnerPath, QString::fromLatin1(key)});
         const QList<BankQuestion> bank = StudyBank(db);
-        const LearnerMemory memory = ReplayLearner(AnswersOnRecord(db), bank, true);
+        const LearnerMemory memory = ReplayLearner(AnswersOnRecord(db), bank, true, weights, reviewsAtFit);
         const int daysLeft = static_cast<int>(today.daysTo(examDay));
         plan.dailyBudget = dailyBudget > 0 ? dailyBudget : DefaultDailyBudget(static_cast<int>(bank.size()), daysLeft);
         plan.questions = PlanDay(memory.model, memory.states, bank, today, examDay, plan.dailyBudget);
         plan.now = ForecastExamDay(memory.model, memory.states, bank, examDay);
         plan.afterPlan = ForecastAfterPlan(memory.model, memory.states, bank, plan.questions, today, examDay);
         plan.fitted = memory.fitted;
+        plan.weights = memory.model.weights();
+        plan.reviewsAtFit = memory.reviewsAtFit;
         plan.ok = true;
     } catch (const VellumError &error) {
         plan.failure = error.message();
@@ -57,8 +59,11 @@ void DayPlanService::start(const QString &bankPath, const QString &learnerPath, 
 void DayPlanService::run(const Request &r)
 {
     m_busy = true;
-    m_worker = std::thread([this, r] {
-        const DayPlan plan = Make(r.bankPath, r.learnerPath, r.key, r.today, r.examDay, r.dailyBudget);
+    // The last plan's parameters: a refit only when enough new reviews came in.
+    const Weights weights = m_last.ok ? m_last.weights : DefaultWeights();
+    const int reviewsAtFit = m_last.ok ? m_last.reviewsAtFit : 0;
+    m_worker = std::thread([this, r, weights, reviewsAtFit] {
+        const DayPlan plan = Make(r.bankPath, r.learnerPath, r.key, r.today, r.examDay, r.dailyBudget, weights, reviewsAtFit);
         // The object joins this thread before it goes, so `this` is alive here.
         QMetaObject::invokeMethod(this, [this, plan] { finish(plan); }, Qt::QueuedConnection);
     });

@@ -24,6 +24,8 @@ struct DayPlan
     ExamDayForecast now;      // the exam day as the learner stands
     ExamDayForecast afterPlan; // the same once today's plan is done
     bool fitted = false;      // the learner's own parameters (else the defaults)
+    Weights weights = DefaultWeights(); // the parameters used, kept for the next plan
+    int reviewsAtFit = 0;
 };
 
 // Plans the day on a worker thread over connections of its own: reads the
@@ -46,8 +48,11 @@ public:
     const DayPlan &last() const { return m_last; }
 
     // The same work on the calling thread (the worker's body). Raises nothing.
+    // The parameters start from `weights` fitted on `reviewsAtFit` reviews and are
+    // fitted again only when that is due, so that a plan seldom waits for a fit.
     static DayPlan Make(const QString &bankPath, const QString &learnerPath, const QByteArray &key, const QDate &today,
-                        const QDate &examDay, int dailyBudget);
+                        const QDate &examDay, int dailyBudget, const Weights &weights = DefaultWeights(),
+                        int reviewsAtFit = 0);
 
 signals:
     void planned();

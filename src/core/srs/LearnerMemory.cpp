@@ -5,17 +5,12 @@
 
 namespace Srs {
 
-LearnerMemory ReplayLearner(const QList<Answer> &answers, const QList<BankQuestion> &bank, bool fit)
+namespace {
+
+LearnerMemory replay(const QList<Answer> &answers, const Weights &weights)
 {
-    OptionTable options;
-    for (const BankQuestion &q : bank)
-        options.byQuestion.insert(q.id, q.options);
     LearnerMemory out;
-    if (fit) {
-        const FitOutcome outcome = FitWeights(answers, options);
-        out.model = Fsrs(outcome.weights);
-        out.fitted = outcome.fitted;
-    }
+    out.model = Fsrs(weights);
     MemoryReplay replay(out.model);
     for (const Answer &a : answers) {
         if (replay.apply(a).predicted)
@@ -23,6 +18,28 @@ LearnerMemory ReplayLearner(const QList<Answer> &answers, const QList<BankQuesti
     }
     out.states = replay.states();
     out.answers = static_cast<int>(answers.size());
+    return out;
+}
+
+} // namespace
+
+LearnerMemory ReplayLearner(const QList<Answer> &answers, const QList<BankQuestion> &bank, bool fit,
+                            const Weights &weights, int reviewsAtFit)
+{
+    LearnerMemory out = replay(answers, weights);
+    out.reviewsAtFit = reviewsAtFit;
+    out.fitted = reviewsAtFit > 0;
+    if (!fit || !FitIsDue(reviewsAtFit, out.reviews))
+        return out;
+    OptionTable options;
+    for (const BankQuestion &q : bank)
+        options.byQuestion.insert(q.id, q.options);
+    const FitOutcome outcome = FitWeights(answers, options, weights);
+    if (!outcome.fitted)
+        return out;
+    out = replay(answers, outcome.weights);
+    out.fitted = true;
+    out.reviewsAtFit = out.reviews;
     return out;
 }
 

@@ -232,6 +232,15 @@ private slots:
         QVERIFY(fit.weights[2] < DefaultWeights()[2]);
         QVERIFY(std::abs(ReplayLogLoss(fit.weights, answers, options) - fit.lossAfter) < 1e-12);
 
+        // The learner's memory keeps its fit until a fifth more reviews came in.
+        const LearnerMemory first = ReplayLearner(answers, {}, true);
+        QVERIFY(first.fitted);
+        QCOMPARE(first.reviewsAtFit, first.reviews);
+        QCOMPARE(first.model.weights(), fit.weights);
+        const LearnerMemory again = ReplayLearner(answers, {}, true, DefaultWeights(), first.reviewsAtFit);
+        QCOMPARE(again.model.weights(), DefaultWeights()); // not due: replayed with what it was given
+        QCOMPARE(again.reviewsAtFit, first.reviewsAtFit);
+
         const FitOutcome few = FitWeights(answers.mid(0, 150), options);
         QVERIFY(!few.fitted);
         QCOMPARE(few.weights, DefaultWeights());
