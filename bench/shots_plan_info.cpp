@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "core/GlobaUnit.h"
 #include "core/gui/HtmlView.h"
+#include "core/srs/DayPlanService.h"
 #include "GuiTestSupport.h"
 #include "modules/ContactUsFrm.h"
 #include "modules/ExamGuideFrm.h"
@@ -85,6 +86,8 @@ int main(int argc, char *argv[])
         GuiTest::waitFor([plan] { return plan->view()->readyState() == HtmlView::Complete; });
         if (BarGroup *group = plan->groupBar()->groups().value(0); group && group->itemCount() > 1)
             group->item(1)->OnClick(group->item(1));
+        // The exam-day forecast on the right panel comes from a worker thread.
+        GuiTest::waitFor([plan] { return !plan->dayPlan()->busy() && plan->dayPlan()->last().ok; }, 20000);
         settle();
         save(main->grab(), shots, QStringLiteral("plan-study") + suffix);
         shootWithDialog(main, plan, shots, QStringLiteral("plan-exam-date-dialog") + suffix);

@@ -4,6 +4,7 @@
 #include "modules/ExamGuideFrm.h"
 #include "modules/SimulationExamFrm.h"
 #include "modules/SpecialPracticeFrm.h"
+#include "modules/StatisticsFrm.h"
 #include "modules/StudyPlanFrm.h"
 #include "modules/TeacherLectureFrm.h"
 #include "modules/WordPracticeFrm.h"
@@ -20,6 +21,17 @@ const QString WordPracticeKey = QStringLiteral("5");
 const QString ExamGuideKey = QStringLiteral("6");
 const QString ContactUsKey = QStringLiteral("7");
 
+// The program's own toolbar entries.
+const QString StatisticsButton = QStringLiteral("btnStatistics");
+
+// The module a marking names, as the base frame writes it: the frame's class
+// without its prefix.
+template <typename Frame>
+QString MarkingModule()
+{
+    return QString::fromLatin1(Frame::staticMetaObject.className()).remove(QStringLiteral("Tfrm"));
+}
+
 } // namespace
 
 ModuleRegistry ModuleFrames()
@@ -32,6 +44,9 @@ ModuleRegistry ModuleFrames()
     modules.add<TfrmWordPractice>(WordPracticeKey);
     modules.add<TfrmExamGuide>(ExamGuideKey);
     modules.add<TfrmContactUs>(ContactUsKey);
+    modules.addTool(StatisticsButton, QStringLiteral("学习统计"), [](QWidget *page) {
+        return new TfrmStatistics(Learner::Stats::Sources{SpecialPracticeKey, MarkingModule<TfrmSimulationExam>()}, page);
+    });
     return modules;
 }
 
@@ -68,4 +83,14 @@ TfrmExamGuide *ExamGuideFrame(const TfrmMain &main)
 TfrmContactUs *ContactUsFrame(const TfrmMain &main)
 {
     return main.frame<TfrmContactUs>(ContactUsKey);
+}
+
+TfrmStatistics *StatisticsFrame(const TfrmMain &main)
+{
+    return qobject_cast<TfrmStatistics *>(main.toolWidget(StatisticsButton));
+}
+
+QToolButton *StatisticsButtonOf(const TfrmMain &main)
+{
+    return main.toolButton(StatisticsButton);
 }

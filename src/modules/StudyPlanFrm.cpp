@@ -5,7 +5,12 @@
 #include "core/GlobaUnit.h"
 #include "core/MainDm.h"
 #include "core/VellumError.h"
+#include "core/AppSettings.h"
+#include "core/BankInstall.h"
+#include "core/DataLocation.h"
 #include "core/bank/PlanReads.h"
+#include "core/learner/LearnerFile.h"
+#include "core/srs/DayPlanService.h"
 #include "core/gui/HtmlView.h"
 #include "modules/SetExamTimeFrm.h"
 #include "shell/markup/StudyPlanPage.h"
@@ -70,6 +75,24 @@ TfrmStudyPlan::TfrmStudyPlan(QWidget *parent) : TfrmBaseTab(parent)
     bbtnSetExamTime->setObjectName(QStringLiteral("bbtnSetExamTime"));
     bbtnSetExamTime->setCursor(Qt::PointingHandCursor);
     column->addWidget(bbtnSetExamTime);
+    column->addSpacing(18);
+
+    // The exam-day forecast of the learner's plan, filled once the day is planned.
+    lblExamForecast = new QLabel(panlRight);
+    lblExamForecast->setObjectName(QStringLiteral("lblExamForecast"));
+    lblExamForecast->setAlignment(Qt::AlignCenter);
+    lblExamForecast->setWordWrap(true);
+    QFont bold = lblExamForecast->font();
+    bold.setBold(true);
+    lblExamForecast->setFont(bold);
+    column->addWidget(lblExamForecast);
+    lblForecastDetail = new QLabel(panlRight);
+    lblForecastDetail->setObjectName(QStringLiteral("lblForecastDetail"));
+    lblForecastDetail->setAlignment(Qt::AlignCenter);
+    lblForecastDetail->setWordWrap(true);
+    column->addWidget(lblForecastDetail);
+    m_dayPlan = new Srs::DayPlanService(this);
+    connect(m_dayPlan, &Srs::DayPlanService::planned, this, &TfrmStudyPlan::showForecast);
     column->addStretch(1);
     layout()->addWidget(panlRight);
     panlRight->installEventFilter(this);
@@ -106,6 +129,45 @@ void TfrmStudyPlan::LoadTemplate()
     SetTitle(QStringLiteral("学习计划"));
     wbHTMLContainer->Navigate(templateUrl(QStringLiteral("Template_Study.html")));
     setDaysLeft(ShowDaysLeft(storedExamDate()));
+    RefreshForecast();
+}
+
+void TfrmStudyPlan::showEvent(QShowEvent *event)
+{
+    TfrmBaseTab::showEvent(event);
+    // Answers given in other modules since: the forecast follows them.
+    RefreshForecast();
+}
+
+void TfrmStudyPlan::RefreshForecast()
+{
+    if (!dmMain || dmMain->LearnerPath().isEmpty())
+        return;
+    if (lblExamForecast->text().isEmpty())
+        lblExamForecast->setText(QStringLiteral("考试日预计得分计算中…"));
+    m_dayPlan->start(DataDir() + BankFiles::Bank, dmMain->LearnerPath(), AppSettings::databaseKey(),
+                     Learner::StudyDay(Clock::now()), storedExamDate().date());
+}
+
+void TfrmStudyPlan::showForecast()
+{
+    const Srs::DayPlan &plan = m_dayPlan->last();
+    if (!plan.ok) {
+        TryWriteLog(QStringLiteral("考试日预计得分无法计算：") + plan.failure);
+        lblExamForecast->setText(QStringLiteral("考试日预计得分暂不可用"));
+        lblForecastDetail->clear();
+        return;
+    }
+    const auto percent = [](double share) { return QString::number(qRound(share * 100)); };
+    lblExamForecast->setText(QStringLiteral("考试日预计得分 %1%").arg(percent(plan.now.score)));
+    QString detail = QStringLiteral("已练习题库的 %1%").arg(percent(plan.now.seenShare));
+    if (!plan.questions.isEmpty())
+        detail += QStringLiteral("\n完成今日复习 %1 题：+%2%")
+                      .arg(plan.questions.size())
+                      .arg(QString::number((plan.afterPlan.score - plan.now.score) * 100, 'f', 1));
+    lblForecastDetail->setText(detail);
+    lblExamForecast->setAccessibleName(lblExamForecast->text());
+    lblForecastDetail->setAccessibleName(detail);
 }
 
 void TfrmStudyPlan::LoadGroupItems(BarGroup *group)
@@ -182,8 +244,10 @@ void TfrmStudyPlan::bbtnSetExamTimeClick()
     dialog.ExamDate = storedExamDate();
     dialog.exec();
     // Whichever way the dialog closed, its date is stored (unchanged after Cancel).
-    if (Bank::WriteExamDateText(*dmMain, ExamDate::Format(dialog.ExamDate.date())))
+    if (Bank::WriteExamDateText(*dmMain, ExamDate::Format(dialog.ExamDate.date()))) {
         setDaysLeft(ShowDaysLeft(dialog.ExamDate));
+        RefreshForecast();
+    }
 }
 
 QDateTime TfrmStudyPlan::storedExamDate() const

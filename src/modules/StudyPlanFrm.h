@@ -7,6 +7,10 @@
 class QLabel;
 class QPushButton;
 
+namespace Srs {
+class DayPlanService;
+}
+
 // The study-plan module: plan entries in the side bar, their details in the
 // study page, and on the right the days left until the exam with the button
 // that sets the exam date.
@@ -29,6 +33,9 @@ public:
     void SetPlanDone(int value);
     // Whole days from today until the exam; 0 once the exam has begun.
     static int ShowDaysLeft(const QDateTime &examDate);
+    // Plans the day again off the interface thread; the panel's forecast follows.
+    void RefreshForecast();
+    Srs::DayPlanService *dayPlan() const { return m_dayPlan; }
 
 protected:
     void wbHTMLContainerDocumentComplete() override;
@@ -41,10 +48,15 @@ private:
     // The stored exam date; now when it is missing or does not read as a date.
     QDateTime storedExamDate() const;
     void setDaysLeft(int days);
+    void showForecast();
+    void showEvent(QShowEvent *event) override;
 
     QWidget *panlRight = nullptr;
     QLabel *imgExam = nullptr;
     QLabel *img1 = nullptr;
     QPushButton *bbtnSetExamTime = nullptr;
     QLabel *lblLeaveDays = nullptr;
+    QLabel *lblExamForecast = nullptr;
+    QLabel *lblForecastDetail = nullptr;
+    Srs::DayPlanService *m_dayPlan = nullptr;
 };

@@ -87,6 +87,20 @@ TfrmMain::TfrmMain(ModuleRegistry modules, QWidget *parent) : QMainWindow(parent
         btnMenu[static_cast<size_t>(i)] = button;
         connect(button, &QToolButton::clicked, this, [this, button] { MainMenuClick(button); });
     }
+    // The program's own entries follow the bank's, never stand between them.
+    for (size_t i = 0; i < m_modules.tools().size(); ++i) {
+        const ModuleRegistry::Tool &tool = m_modules.tools().at(i);
+        auto *button = new QToolButton(tbarMain);
+        button->setObjectName(tool.objectName);
+        button->setText(tool.caption);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->setCheckable(true);
+        button->setMinimumHeight(60);
+        tbarMain->addWidget(button);
+        connect(button, &QToolButton::clicked, this, [this, i] { OpenTool(i); });
+        m_tools.push_back(ToolEntry{button, nullptr, nullptr});
+    }
     // Search of the whole bank, after the module buttons; Ctrl+F reaches it from every module.
     auto *gap = new QWidget(tbarMain);
     gap->setObjectName(QStringLiteral("tbarGap"));
@@ -119,6 +133,13 @@ TfrmMain::TfrmMain(ModuleRegistry modules, QWidget *parent) : QMainWindow(parent
         layout->setContentsMargins(0, 0, 0, 0);
         pgctMain->addWidget(page);
         tbstMain[static_cast<size_t>(i)] = page;
+    }
+    for (ToolEntry &tool : m_tools) {
+        tool.page = new QWidget(pgctMain);
+        tool.page->setObjectName(tool.button->objectName() + QStringLiteral("Page"));
+        auto *layout = new QVBoxLayout(tool.page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        pgctMain->addWidget(tool.page);
     }
     setCentralWidget(pgctMain);
 
@@ -231,6 +252,8 @@ void TfrmMain::SelectMenuButton(MenuButton *button)
 {
     if (button->Hint == QLatin1String("8") || button->Hint == QLatin1String("9"))
         return;
+    for (const ToolEntry &tool : m_tools)
+        tool.button->setChecked(false);
     // A button without pictures (HotIndex -1) keeps showing its caption.
     if (CurrMenuButton)
         CurrMenuButton->setImageIndex(PictureSet::around(CurrMenuButton->HotIndex()).normal);
@@ -283,4 +306,42 @@ void TfrmMain::MenuFeedback()
         frame->SendFeedback();
     else
         MsgBox(QStringLiteral("该类型无需反馈！"));
+}
+
+QToolButton *TfrmMain::toolButton(const QString &objectName) const
+{
+    for (const ToolEntry &tool : m_tools) {
+        if (tool.button->objectName() == objectName)
+            return tool.button;
+    }
+    return nullptr;
+}
+
+QWidget *TfrmMain::toolWidget(const QString &objectName) const
+{
+    for (const ToolEntry &tool : m_tools) {
+        if (tool.button->objectName() == objectName)
+            return tool.widget;
+    }
+    return nullptr;
+}
+
+void TfrmMain::OpenTool(size_t index)
+{
+    if (index >= m_tools.size())
+        return;
+    ToolEntry &tool = m_tools[index];
+    // No module is current while a tool is shown: its button shows its normal
+    // picture, and 问题反馈 finds nothing to report on.
+    if (CurrMenuButton)
+        CurrMenuButton->setImageIndex(PictureSet::around(CurrMenuButton->HotIndex()).normal);
+    CurrMenuButton = nullptr;
+    for (const ToolEntry &other : m_tools)
+        other.button->setChecked(&other == &tool);
+    if (!tool.widget) {
+        tool.widget = m_modules.tools().at(index).factory(tool.page);
+        if (tool.widget)
+            tool.page->layout()->addWidget(tool.widget);
+    }
+    pgctMain->setCurrentWidget(tool.page);
 }

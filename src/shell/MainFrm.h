@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QToolButton>
 #include <array>
+#include <vector>
 
 class QLabel;
 class QStackedWidget;
@@ -77,6 +78,13 @@ public:
         return qobject_cast<Frame *>(frameForKey(key));
     }
 
+    // The program's own toolbar entries (ModuleRegistry::addTool), after the bank's.
+    QToolButton *toolButton(const QString &objectName) const;
+    // Shows the entry's page, making its widget the first time.
+    void OpenTool(size_t index);
+    // The entry's widget, or none until the entry is first chosen.
+    QWidget *toolWidget(const QString &objectName) const;
+
     // The upgrade window opened by key "9", created at start and reused.
     QDialog *frmUpgrade = nullptr;
 
@@ -88,6 +96,13 @@ private:
     TImageList ilMainMenu{100, 60};
     std::array<MenuButton *, 10> btnMenu{};
     QToolButton *btnSettings = nullptr;
+    struct ToolEntry
+    {
+        QToolButton *button = nullptr;
+        QWidget *page = nullptr;
+        QWidget *widget = nullptr;
+    };
+    std::vector<ToolEntry> m_tools;
     QStackedWidget *pgctMain = nullptr;
     std::array<QWidget *, 10> tbstMain{};
     QLabel *tbclMain = nullptr;

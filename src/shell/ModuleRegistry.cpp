@@ -32,3 +32,8 @@ const ModuleRegistry::Entry *ModuleRegistry::find(const QString &key) const
     }
     return nullptr;
 }
+
+void ModuleRegistry::addTool(const QString &objectName, const QString &caption, ToolFactory factory)
+{
+    m_tools.push_back(Tool{objectName, caption, std::move(factory)});
+}

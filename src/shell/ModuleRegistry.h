@@ -35,6 +35,19 @@ public:
     TfrmBaseTab *create(const QString &key, QWidget *page) const;
     bool reportsErrors(const QString &key) const;
 
+    // The program's own toolbar entries (not from the bank): shown after every
+    // entry of the bank's categories, in the order added, each with a page whose
+    // widget is made the first time the entry is chosen.
+    using ToolFactory = std::function<QWidget *(QWidget *page)>;
+    struct Tool
+    {
+        QString objectName; // of the toolbar button
+        QString caption;
+        ToolFactory factory;
+    };
+    void addTool(const QString &objectName, const QString &caption, ToolFactory factory);
+    const std::vector<Tool> &tools() const { return m_tools; }
+
 private:
     struct Entry
     {
@@ -45,4 +58,5 @@ private:
     const Entry *find(const QString &key) const;
 
     std::vector<Entry> m_entries;
+    std::vector<Tool> m_tools;
 };

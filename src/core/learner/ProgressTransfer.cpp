@@ -276,16 +276,14 @@ MergeReport Merge(TSQLiteDatabase &db, const Progress &progress)
     QHash<qint64, bool> known;
     for (const MarkingRecord &m : progress.markings) {
         const bool onRecord = Bank::MarkingOnRecord(db, m.uid);
-        const qint64 before = Bank::TotalChanges(db);
+        // Counted by marking rather than by the connection's changes, which include
+        // the running totals the learner file's trigger keeps.
+        const qint64 before = Bank::EventsOfMarking(db, m.uid);
         // What is already on record (by marking and question) is left as it is.
         RecordMarking(db, m);
-        const qint64 added = Bank::TotalChanges(db) - before;
-        if (!onRecord && !m.events.isEmpty()) {
+        if (!onRecord && !m.events.isEmpty())
             ++report.newMarkings;
-            report.newEvents += added - 1;
-        } else {
-            report.newEvents += added;
-        }
+        report.newEvents += Bank::EventsOfMarking(db, m.uid) - before;
         for (const AnswerEvent &e : m.events) {
             auto it = known.constFind(e.questionId);
             if (it == known.constEnd())

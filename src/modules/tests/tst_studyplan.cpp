@@ -4,6 +4,8 @@
 #include "core/GlobaUnit.h"
 #include "core/MainDm.h"
 #include "core/bank/PlanReads.h"
+#include "core/learner/AnswerEvents.h"
+#include "core/srs/DayPlanService.h"
 #include "core/gui/HtmlBridge.h"
 #include "core/gui/HtmlView.h"
 #include "GuiTestSupport.h"
@@ -89,6 +91,7 @@ private slots:
     void examDialog_restoredWhileOpen_keepsTheDateBeingEdited();
     void examDialog_onABankWithoutTheDate_storesItForTheNextRun();
     void selectingBeforeThePageLoaded_writesOnlyThatEntryOnceLoaded();
+    void examDayForecast_followsTheAnswersOnRecord();
 
 private:
     void start(const QVariant &examDate);
@@ -336,3 +339,45 @@ void StudyPlanTest::selectingBeforeThePageLoaded_writesOnlyThatEntryOnceLoaded()
 
 QTEST_MAIN(StudyPlanTest)
 #include "tst_studyplan.moc"
+
+// Four four-option questions in the chapter module: unseen, each counts at a
+// guess (25 %); once two were answered right twice the forecast rises, the
+// share seen follows and today's plan leaves the questions answered today out.
+void StudyPlanTest::examDayForecast_followsTheAnswersOnRecord()
+{
+    m_clock = std::make_unique<Clock::FixedTime>(QDateTime(QDate(2026, 10, 16), QTime(9, 0)));
+    m_module = std::make_unique<ModuleSession>([](TestProgram &program) {
+        fillPlanBank(program, QStringLiteral("2026/11/20"));
+        program.exec(QStringLiteral("insert into CategoryInfo values (3,0,'3','章节练习',''),(31,3,'1','基础医学',''),"
+                                    "(311,31,'1','第一章','')"));
+        program.exec(QStringLiteral("insert into CategoryDetail values (311,1,1001,'','1')"));
+        program.exec(QStringLiteral("insert into MedicalInfo (MedicalID, SubCategory, OrderIndex, QuestionText, AnswerCount) "
+                                    "values (1,1001,1,'q1',4),(2,1001,2,'q2',4),(3,1001,3,'q3',4),(4,1001,4,'q4',4)"));
+    });
+    QVERIFY(frame());
+    auto *forecast = child<QLabel>(QStringLiteral("lblExamForecast"));
+    auto *detail = child<QLabel>(QStringLiteral("lblForecastDetail"));
+    QVERIFY(forecast && detail);
+    QTRY_COMPARE_WITH_TIMEOUT(forecast->text(), QStringLiteral("考试日预计得分 25%"), 20000);
+    QTRY_VERIFY(!frame()->dayPlan()->busy());
+    QVERIFY2(detail->text().startsWith(QStringLiteral("已练习题库的 0%\n完成今日复习 4 题：+")), qPrintable(detail->text()));
+    QCOMPARE(forecast->accessibleName(), forecast->text());
+
+    // Two markings: questions 1 and 2 right three days ago and again today.
+    for (const int daysAgo : {3, 0}) {
+        Learner::MarkingRecord marking = Learner::NewMarking(QStringLiteral("章节练习"), QStringLiteral("第一章"),
+                                                             {{1, 1001, Learner::Outcome::Right, QStringLiteral("A")},
+                                                              {2, 1001, Learner::Outcome::Right, QStringLiteral("B")},
+                                                              {3, 1001, Learner::Outcome::Unanswered, QString()}});
+        marking.markedAt = Clock::now().addDays(-daysAgo).toUTC();
+        QVERIFY(dmMain->RunInTransaction([&marking](TSQLiteDatabase &db) { Learner::RecordMarking(db, marking); }));
+    }
+    frame()->RefreshForecast();
+    QTRY_VERIFY_WITH_TIMEOUT(forecast->text() != QStringLiteral("考试日预计得分 25%") && !frame()->dayPlan()->busy(), 20000);
+    const Srs::DayPlan &plan = frame()->dayPlan()->last();
+    QVERIFY(plan.ok);
+    QVERIFY(plan.now.score > 0.25 + 0.25); // two remembered questions lift half the bank well above a guess
+    QCOMPARE(forecast->text(), QStringLiteral("考试日预计得分 %1%").arg(qRound(plan.now.score * 100)));
+    QVERIFY2(detail->text().startsWith(QStringLiteral("已练习题库的 50%\n完成今日复习 2 题：+")), qPrintable(detail->text()));
+    QCOMPARE(plan.questions, (QList<qint64>{3, 4}));
+}

@@ -66,6 +66,25 @@ BarItem *FindItem(TfrmBaseTab &frame, qint64 groupId, qint64 itemId)
 
 } // namespace
 
+bool OpenModuleItem(TfrmMain &main, const QString &moduleKey, qint64 groupId, qint64 itemId)
+{
+    TfrmBaseTab *frame = OpenModuleOf(main, moduleKey);
+    BarItem *item = frame ? FindItem(*frame, groupId, itemId) : nullptr;
+    if (!item) {
+        MsgBox(QStringLiteral("找不到这一章，题库可能已经更新。"));
+        return false;
+    }
+    item->select();
+    if (item->OnClick)
+        item->OnClick(item);
+    else
+        frame->ItemClick(item);
+    if (frame->CurrentItem != item)
+        return false;
+    frame->view()->setFocus();
+    return true;
+}
+
 bool OpenSearchHit(TfrmMain &main, const Search::Hit &hit)
 {
     const QString missing = QStringLiteral("找不到这条结果所在的页面，题库可能已经更新。");

@@ -45,9 +45,9 @@ QList<AnswerRow> ReadAnswers(TSQLiteDatabase &db)
     return rows;
 }
 
-qint64 TotalChanges(TSQLiteDatabase &db)
+qint64 EventsOfMarking(TSQLiteDatabase &db, const QString &uid)
 {
-    const TSQLiteTable t = db.getTable(QStringLiteral("select total_changes()"));
+    const TSQLiteTable t = db.getTable(QStringLiteral("select count(*) from learner.AnswerEvent where MarkingUid=?"), {uid});
     return t.eof() ? 0 : t.value(0).toLongLong();
 }
 

@@ -38,7 +38,7 @@ bool MarkingOnRecord(TSQLiteDatabase &db, const QString &uid);
 QList<MarkingRow> ReadMarkings(TSQLiteDatabase &db);
 QList<AnswerRow> ReadAnswers(TSQLiteDatabase &db);
 
-// Rows changed by the connection since it opened (counts what an import added).
-qint64 TotalChanges(TSQLiteDatabase &db);
+// The answers on record of one marking (counts what an import added).
+qint64 EventsOfMarking(TSQLiteDatabase &db, const QString &uid);
 
 } // namespace Bank

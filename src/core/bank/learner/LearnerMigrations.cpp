@@ -40,6 +40,45 @@ const QList<QStringList> &LearnerMigrations()
             QStringLiteral("create table if not exists %1.ExamAttemptAnswer (AttemptID INTEGER NOT NULL, "
                            "QuestionID INTEGER NOT NULL, Answer TEXT NOT NULL, PRIMARY KEY (AttemptID, QuestionID))"),
         },
+        // 4: running totals of the answers on record, by study day and set and by
+        // question, kept by a trigger at every event written (a marking, an import),
+        // so that the statistics read a few rows a day instead of every event; the
+        // exam-day forecast of each day; the markings by day and by module. Events
+        // already on record are totalled here.
+        {
+            QStringLiteral("create table if not exists %1.DayTally (StudyDay TEXT NOT NULL, SubCategory INTEGER NOT NULL, "
+                           "Answered INTEGER NOT NULL, Correct INTEGER NOT NULL, PRIMARY KEY (StudyDay, SubCategory)) without rowid"),
+            QStringLiteral("create table if not exists %1.QuestionTally (QuestionID INTEGER NOT NULL, SubCategory INTEGER NOT NULL, "
+                           "Answered INTEGER NOT NULL, Correct INTEGER NOT NULL, LastDay TEXT NOT NULL, LastCorrect INTEGER NOT NULL, "
+                           "PRIMARY KEY (QuestionID, SubCategory)) without rowid"),
+            QStringLiteral("create index if not exists %1.QuestionTally_Sub on QuestionTally (SubCategory)"),
+            // One exam-day forecast a study day, kept as it was computed that day.
+            QStringLiteral("create table if not exists %1.ForecastDay (StudyDay TEXT PRIMARY KEY, ExamDay TEXT NOT NULL, "
+                           "Score REAL NOT NULL, SeenShare REAL NOT NULL)"),
+            QStringLiteral("create index if not exists %1.Marking_Day on Marking (StudyDay)"),
+            QStringLiteral("create index if not exists %1.Marking_Module on Marking (Module, MarkedAtUtc)"),
+            QStringLiteral("delete from %1.DayTally"),
+            QStringLiteral("insert into %1.DayTally select StudyDay, SubCategory, sum(Outcome in (1, 2)), sum(Outcome = 1) "
+                           "from %1.AnswerEvent group by StudyDay, SubCategory"),
+            QStringLiteral("delete from %1.QuestionTally"),
+            QStringLiteral("insert into %1.QuestionTally select QuestionID, SubCategory, sum(Outcome in (1, 2)), "
+                           "sum(Outcome = 1), max(StudyDay), 0 from %1.AnswerEvent group by QuestionID, SubCategory"),
+            QStringLiteral("update %1.QuestionTally set LastCorrect = coalesce((select e.Outcome = 1 from %1.AnswerEvent e "
+                           "where e.QuestionID = QuestionTally.QuestionID and e.SubCategory = QuestionTally.SubCategory "
+                           "order by e.StudyDay desc, e.AnsweredAtUtc desc, e.EventID desc limit 1), 0)"),
+            // An "insert or ignore" that finds the event on record inserts no row
+            // and so fires nothing: an import done twice adds nothing twice.
+            QStringLiteral("create trigger if not exists %1.AnswerEvent_Tally after insert on AnswerEvent begin "
+                           "insert or ignore into DayTally values (new.StudyDay, new.SubCategory, 0, 0); "
+                           "update DayTally set Answered = Answered + (new.Outcome in (1, 2)), Correct = Correct + (new.Outcome = 1) "
+                           "where StudyDay = new.StudyDay and SubCategory = new.SubCategory; "
+                           "insert or ignore into QuestionTally values (new.QuestionID, new.SubCategory, 0, 0, '', 0); "
+                           "update QuestionTally set Answered = Answered + (new.Outcome in (1, 2)), Correct = Correct + (new.Outcome = 1), "
+                           "LastCorrect = case when new.StudyDay >= LastDay then new.Outcome = 1 else LastCorrect end, "
+                           "LastDay = max(LastDay, new.StudyDay) "
+                           "where QuestionID = new.QuestionID and SubCategory = new.SubCategory; "
+                           "end"),
+        },
     };
     return steps;
 }

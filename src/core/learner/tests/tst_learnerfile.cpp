@@ -94,6 +94,52 @@ private slots:
         QCOMPARE(Check(old, TestSupport::Key).state, FileState::Good);
     }
 
+    // The running totals the statistics read equal the events they total: filled
+    // from the events on record by the migration that adds them, kept by the
+    // trigger afterwards (a question answered again later, and earlier, as an
+    // import brings older markings), and not changed by a marking recorded twice.
+    void tallies_equalTheEventsTheyTotal()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("learner.db"));
+        {
+            TSQLiteDatabase db(path, TestSupport::Key);
+            Migrate(db, QStringLiteral("main"), 2);
+        }
+        const QDateTime dayBefore = Noon.addDays(-1);
+        LearnerFixture::record(path, TestSupport::Key,
+                               {LearnerFixture::marking(QStringLiteral("m1"), Noon, {{101, Outcome::Right}, {102, Outcome::Wrong}}),
+                                LearnerFixture::marking(QStringLiteral("m2"), Noon, {{101, Outcome::Wrong}, {103, Outcome::Unanswered}})});
+        {
+            TSQLiteDatabase db(path, TestSupport::Key, TSQLiteDatabase::OpenMode::ExistingOnly);
+            Migrate(db);
+        }
+        const auto later = LearnerFixture::marking(QStringLiteral("m3"), Noon.addDays(1), {{102, Outcome::Right}, {104, Outcome::Right}});
+        LearnerFixture::record(path, TestSupport::Key,
+                               {later, later, LearnerFixture::marking(QStringLiteral("m0"), dayBefore, {{102, Outcome::Wrong}})});
+        TSQLiteDatabase db(path, TestSupport::Key, TSQLiteDatabase::OpenMode::ExistingOnly);
+        const auto rows = [&db](const QString &sql) {
+            QStringList out;
+            for (TSQLiteTable t = db.getTable(sql); !t.eof(); t.next()) {
+                QStringList cells;
+                for (int i = 0; i < t.columnCount(); ++i)
+                    cells << t.value(i).toString();
+                out << cells.join(u'/');
+            }
+            return out;
+        };
+        const QStringList days = rows(QStringLiteral("select StudyDay, SubCategory, Answered, Correct from DayTally order by 1, 2"));
+        QCOMPARE(days, rows(QStringLiteral("select StudyDay, SubCategory, sum(Outcome in (1, 2)), sum(Outcome = 1) from AnswerEvent "
+                                           "group by StudyDay, SubCategory order by 1, 2")));
+        // By hand: the day before 1 wrong; the noon day 101 right and wrong, 102 wrong, 103 unanswered; the day after 2 right.
+        QCOMPARE(days, QStringList({QStringLiteral("2026-12-14/12/1/0"), QStringLiteral("2026-12-15/12/3/1"),
+                                    QStringLiteral("2026-12-16/12/2/2")}));
+        // Question 102: wrong the day before, wrong at noon, right the day after (its last answer).
+        QCOMPARE(rows(QStringLiteral("select QuestionID, Answered, Correct, LastDay, LastCorrect from QuestionTally order by 1")),
+                 QStringList({QStringLiteral("101/2/1/2026-12-15/0"), QStringLiteral("102/3/1/2026-12-16/1"),
+                              QStringLiteral("103/0/0/2026-12-15/0"), QStringLiteral("104/1/1/2026-12-16/1")}));
+    }
+
     // A migration that fails leaves the file at the version before it.
     void migration_failureRollsBackTheStep()
     {

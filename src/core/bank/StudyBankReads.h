@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class TSQLiteDatabase;
+
+// The questions the study plan spreads over the days before the exam: those of
+// the chapter module's items, in chapter order.
+namespace Bank {
+
+struct ChapterQuestion
+{
+    qint64 medicalId = 0;
+    qint64 subCategory = 0;
+    QString typeId;   // "0"/"1" single choice, "2" multiple choice, "3" text answer
+    int answerCount = 0;
+};
+
+// Each question once, in the order of the chapters (groups, then items), the
+// sets and the questions. Raises VellumError.
+QList<ChapterQuestion> ChapterQuestions(TSQLiteDatabase &db);
+
+} // namespace Bank

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/srs/ExamForecast.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <thread>
+
+namespace Srs {
+
+// Today's plan and the exam-day forecast of the learner, as the views show them.
+struct DayPlan
+{
+    bool ok = false;
+    QString failure;          // why there is no plan, for the log
+    QDate today;
+    QDate examDay;
+    int dailyBudget = 0;
+    QList<qint64> questions;  // 今日复习, in the order to study them
+    ExamDayForecast now;      // the exam day as the learner stands
+    ExamDayForecast afterPlan; // the same once today's plan is done
+    bool fitted = false;      // the learner's own parameters (else the defaults)
+    Weights weights = DefaultWeights(); // the parameters used, kept for the next plan
+    int reviewsAtFit = 0;
+};
+
+// Plans the day on a worker thread over connections of its own: reads the
+// chapter module's questions and the learner's answers, replays them (with a
+// fit when the answers are enough), plans today within the budget and
+// forecasts the exam day. A start while a plan is being made waits for it and
+// then plans again; `planned` comes on the object's thread.
+class DayPlanService final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DayPlanService(QObject *parent = nullptr);
+    ~DayPlanService() override;
+
+    // dailyBudget 0: the default for the days left and the bank's size.
+    void start(const QString &bankPath, const QString &learnerPath, const QByteArray &key, const QDate &today,
+               const QDate &examDay, int dailyBudget = 0);
+    bool busy() const { return m_busy; }
+    const DayPlan &last() const { return m_last; }
+
+    // The same work on the calling thread (the worker's body). Raises nothing.
+    // The parameters start from `weights` fitted on `reviewsAtFit` reviews and are
+    // fitted again only when that is due, so that a plan seldom waits for a fit.
+    static DayPlan Make(const QString &bankPath, const QString &learnerPath, const QByteArray &key, const QDate &today,
+                        const QDate &examDay, int dailyBudget, const Weights &weights = DefaultWeights(),
+                        int reviewsAtFit = 0);
+
+signals:
+    void planned();
+
+private:
+    struct Request
+    {
+        QString bankPath;
+        QString learnerPath;
+        QByteArray key;
+        QDate today;
+        QDate examDay;
+        int dailyBudget = 0;
+    };
+    void run(const Request &request);
+    void finish(const DayPlan &plan);
+
+    std::thread m_worker;
+    bool m_busy = false;
+    bool m_again = false; // a start came while planning: plan again with m_next
+    Request m_next;
+    DayPlan m_last;
+};
+
+} // namespace Srs

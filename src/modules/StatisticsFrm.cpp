@@ -1,0 +1,246 @@
+#include "modules/StatisticsFrm.h"
+
+#include "core/Clock.h"
+#include "core/GlobaUnit.h"
+#include "core/MainDm.h"
+#include "core/NestedWait.h"
+#include "core/bank/learner/StatisticsReads.h"
+#include "core/gui/HtmlView.h"
+#include "core/learner/LearnerFile.h"
+#include "shell/MainFrm.h"
+#include "shell/markup/StatisticsPage.h"
+#include "shell/search/SearchNavigator.h"
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+
+namespace {
+
+constexpr int PageWaitMs = 30000;
+
+QPushButton *RangeButton(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setCheckable(true);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+} // namespace
+
+TfrmStatistics::TfrmStatistics(Learner::Stats::Sources sources, QWidget *parent)
+    : QWidget(parent), m_sources(std::move(sources))
+{
+    setObjectName(QStringLiteral("frmStatistics"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    pnelStatsTools = new QWidget(this);
+    pnelStatsTools->setObjectName(QStringLiteral("pnelStatsTools"));
+    auto *tools = new QHBoxLayout(pnelStatsTools);
+    tools->setContentsMargins(8, 4, 8, 4);
+    lablStatsRange = new QLabel(QStringLiteral("时间范围："), pnelStatsTools);
+    lablStatsRange->setObjectName(QStringLiteral("lablStatsRange"));
+    tools->addWidget(lablStatsRange);
+    m_rangeGroup = new QButtonGroup(this);
+    m_rangeGroup->setExclusive(true);
+    btnRangeMonth = RangeButton(QStringLiteral("btnRangeMonth"), QStringLiteral("近 30 天"), pnelStatsTools);
+    btnRangeYear = RangeButton(QStringLiteral("btnRangeYear"), QStringLiteral("近一年"), pnelStatsTools);
+    btnRangeAll = RangeButton(QStringLiteral("btnRangeAll"), QStringLiteral("全部"), pnelStatsTools);
+    m_rangeGroup->addButton(btnRangeMonth, int(Learner::Stats::Range::Month));
+    m_rangeGroup->addButton(btnRangeYear, int(Learner::Stats::Range::Year));
+    m_rangeGroup->addButton(btnRangeAll, int(Learner::Stats::Range::All));
+    btnRangeMonth->setChecked(true);
+    for (QAbstractButton *b : m_rangeGroup->buttons())
+        tools->addWidget(b);
+    connect(m_rangeGroup, &QButtonGroup::idClicked, this,
+            [this](int id) { setRange(static_cast<Learner::Stats::Range>(id)); });
+    tools->addSpacing(24);
+
+    lablPassLine = new QLabel(QStringLiteral("模拟考试及格线："), pnelStatsTools);
+    lablPassLine->setObjectName(QStringLiteral("lablPassLine"));
+    spnPassLine = new QSpinBox(pnelStatsTools);
+    spnPassLine->setObjectName(QStringLiteral("spnPassLine"));
+    spnPassLine->setRange(0, 100);
+    spnPassLine->setSuffix(QStringLiteral("%"));
+    spnPassLine->setSpecialValueText(QStringLiteral("未设置"));
+    spnPassLine->setAccessibleName(QStringLiteral("模拟考试及格线"));
+    // The edit box inside is what a screen reader lands on.
+    if (auto *edit = spnPassLine->findChild<QLineEdit *>())
+        edit->setAccessibleName(spnPassLine->accessibleName());
+    lablPassLine->setBuddy(spnPassLine);
+    tools->addWidget(lablPassLine);
+    tools->addWidget(spnPassLine);
+    connect(spnPassLine, &QSpinBox::editingFinished, this, [this] { PassLineChanged(spnPassLine->value()); });
+    tools->addStretch(1);
+
+    btnExportPng = new QPushButton(QStringLiteral("导出图片"), pnelStatsTools);
+    btnExportPng->setObjectName(QStringLiteral("btnExportPng"));
+    btnExportPdf = new QPushButton(QStringLiteral("导出 PDF"), pnelStatsTools);
+    btnExportPdf->setObjectName(QStringLiteral("btnExportPdf"));
+    tools->addWidget(btnExportPng);
+    tools->addWidget(btnExportPdf);
+    connect(btnExportPng, &QPushButton::clicked, this, [this] { AskAndExport(false); });
+    connect(btnExportPdf, &QPushButton::clicked, this, [this] { AskAndExport(true); });
+    layout->addWidget(pnelStatsTools);
+
+    wbStatistics = new HtmlView(this);
+    wbStatistics->setObjectName(QStringLiteral("wbStatistics"));
+    wbStatistics->setAccessibleName(QStringLiteral("学习统计"));
+    layout->addWidget(wbStatistics, 1);
+    connect(wbStatistics, &QWebEngineView::urlChanged, this, &TfrmStatistics::OpenRequested);
+
+    setTabOrder(btnRangeMonth, btnRangeYear);
+    setTabOrder(btnRangeYear, btnRangeAll);
+    setTabOrder(btnRangeAll, spnPassLine);
+    setTabOrder(spnPassLine, btnExportPng);
+    setTabOrder(btnExportPng, btnExportPdf);
+    setTabOrder(btnExportPdf, wbStatistics);
+}
+
+void TfrmStatistics::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Shown again after practice elsewhere: the figures are read anew.
+    Refresh();
+}
+
+void TfrmStatistics::setRange(Learner::Stats::Range range)
+{
+    m_range = range;
+    if (QAbstractButton *button = m_rangeGroup->button(int(range)))
+        button->setChecked(true);
+    Refresh();
+}
+
+void TfrmStatistics::Refresh()
+{
+    if (!dmMain)
+        return;
+    if (const auto passLine = Bank::Statistics::PassLine(*dmMain)) {
+        const QSignalBlocker quiet(spnPassLine);
+        spnPassLine->setValue(*passLine);
+    }
+    const auto figures = Learner::Stats::Compute(*dmMain, m_sources, m_range, Learner::StudyDay(Clock::now()));
+    if (!figures)
+        return; // the failed read has been reported
+    wbStatistics->loadDocument(Markup::StatisticsDocument(*figures), QUrl::fromLocalFile(ProgramDir()));
+}
+
+void TfrmStatistics::PassLineChanged(int percent)
+{
+    if (!dmMain)
+        return;
+    const auto stored = Bank::Statistics::PassLine(*dmMain);
+    if (stored && *stored == percent)
+        return;
+    if (Bank::Statistics::SetPassLine(*dmMain, percent))
+        Refresh();
+}
+
+void TfrmStatistics::OpenRequested(const QUrl &url)
+{
+    Markup::OpenRequest request;
+    if (!Markup::ParseOpenRequest(url.fragment(), &request))
+        return;
+    auto *main = qobject_cast<TfrmMain *>(window());
+    if (main)
+        OpenModuleItem(*main, m_sources.chapterModuleKey, request.groupId, request.itemId);
+}
+
+void TfrmStatistics::AskAndExport(bool pdf)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString name = QStringLiteral("学习统计-%1.%2")
+                             .arg(Clock::now().toString(QStringLiteral("yyyyMMdd")), pdf ? QStringLiteral("pdf") : QStringLiteral("png"));
+    const QString path = QFileDialog::getSaveFileName(this, pdf ? QStringLiteral("导出 PDF") : QStringLiteral("导出图片"),
+                                                      QDir(folder).filePath(name),
+                                                      pdf ? QStringLiteral("PDF 文件 (*.pdf)") : QStringLiteral("PNG 图片 (*.png)"));
+    if (path.isEmpty())
+        return;
+    if (pdf ? ExportPdf(path) : ExportPng(path))
+        MsgBox(QStringLiteral("已导出到：\n") + QDir::toNativeSeparators(path));
+}
+
+bool TfrmStatistics::ExportPng(const QString &path)
+{
+    // The view shows one screen of the page: the page is scrolled a screen at a
+    // time, each painted screen grabbed and joined below the ones before.
+    QEventLoop loop;
+    const auto number = [this, &loop](const QString &script) {
+        QVariant value;
+        bool done = false;
+        wbStatistics->page()->runJavaScript(script, [&](const QVariant &v) {
+            value = v;
+            done = true;
+        });
+        RunEventsUntil(loop, [&] { return done; }, PageWaitMs);
+        return value.toInt();
+    };
+    const auto painted = [this, &loop] {
+        bool done = false;
+        wbStatistics->whenPainted([&done] { done = true; });
+        return RunEventsUntil(loop, [&] { return done; }, PageWaitMs);
+    };
+    if (!painted()) {
+        MsgBox(QStringLiteral("页面还没有显示完成，无法导出图片。"));
+        return false;
+    }
+    const qreal ratio = wbStatistics->devicePixelRatioF();
+    const int total = std::max(number(QStringLiteral("document.documentElement.scrollHeight")), 1);
+    const int screen = std::max(wbStatistics->height(), 1);
+    const int width = wbStatistics->width();
+    QImage image(QSize(width, total) * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    const int before = number(QStringLiteral("window.scrollY"));
+    {
+        QPainter painter(&image);
+        for (int top = 0; top < total; top += screen) {
+            // The last screen ends at the page's end; the page says where it really is.
+            const int at = number(QStringLiteral("window.scrollTo(0, %1); window.scrollY").arg(top));
+            painted();
+            painter.drawPixmap(QPointF(0, at), wbStatistics->grab());
+        }
+    }
+    number(QStringLiteral("window.scrollTo(0, %1); 0").arg(before));
+    if (!image.save(path, "PNG")) {
+        MsgBox(QStringLiteral("无法写入图片文件：\n") + QDir::toNativeSeparators(path));
+        return false;
+    }
+    return true;
+}
+
+bool TfrmStatistics::ExportPdf(const QString &path)
+{
+    bool finished = false;
+    bool succeeded = false;
+    const QMetaObject::Connection watch =
+        connect(wbStatistics->page(), &QWebEnginePage::pdfPrintingFinished, this, [&](const QString &, bool ok) {
+            finished = true;
+            succeeded = ok;
+        });
+    wbStatistics->page()->printToPdf(path, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(12, 12, 12, 12)));
+    QEventLoop loop;
+    RunEventsUntil(loop, [&] { return finished; }, PageWaitMs);
+    disconnect(watch);
+    if (!succeeded)
+        MsgBox(QStringLiteral("无法写入 PDF 文件：\n") + QDir::toNativeSeparators(path));
+    return succeeded;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/learner/StudyStatistics.h"
+
+#include <QWidget>
+
+class HtmlView;
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+// 学习统计: the program's own page of where the learner stands, built anew from
+// the learner file and the bank each time it is shown or its range changes. A
+// strip above the page holds the range, the pass line of the marked papers and
+// the export; a chapter or type clicked in the page opens for practice in the
+// chapter module.
+class TfrmStatistics final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `sources`: the chapter module's key and the name the exam module's markings carry.
+    explicit TfrmStatistics(Learner::Stats::Sources sources, QWidget *parent = nullptr);
+
+    Learner::Stats::Range range() const { return m_range; }
+    void setRange(Learner::Stats::Range range);
+    // Reads the figures and shows the page again.
+    void Refresh();
+    HtmlView *view() const { return wbStatistics; }
+
+    // The whole page as a picture (scrolled through and joined) or as a PDF; false
+    // when the file could not be written (the learner has been told).
+    bool ExportPng(const QString &path);
+    bool ExportPdf(const QString &path);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void OpenRequested(const QUrl &url);
+    void AskAndExport(bool pdf);
+    void PassLineChanged(int percent);
+
+    Learner::Stats::Sources m_sources;
+    Learner::Stats::Range m_range = Learner::Stats::Range::Month;
+
+    QWidget *pnelStatsTools = nullptr;
+    QLabel *lablStatsRange = nullptr;
+    QButtonGroup *m_rangeGroup = nullptr;
+    QPushButton *btnRangeMonth = nullptr;
+    QPushButton *btnRangeYear = nullptr;
+    QPushButton *btnRangeAll = nullptr;
+    QLabel *lablPassLine = nullptr;
+    QSpinBox *spnPassLine = nullptr;
+    QPushButton *btnExportPng = nullptr;
+    QPushButton *btnExportPdf = nullptr;
+    HtmlView *wbStatistics = nullptr;
+};
