@@ -1,9 +1,10 @@
 // Screenshots of keyboard answering and the dark theme on the demo bank (not a
 // test): a chapter page answered with the keys and marked, in the dark theme, and
-// the key hint under the questions in the light one.
+// the key hint above the questions in the light one.
 //
 //   QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 build/bench/shots_keys_dark docs/screenshots
 #include "app/ModuleFrames.h"
+#include "core/GlobaUnit.h"
 #include "core/gui/HtmlView.h"
 #include "GuiTestSupport.h"
 #include "shell/BaseTabFrm.h"

@@ -163,8 +163,9 @@
     el.id = 'kb_hint';
     el.className = 'kb-hint';
     el.textContent = K.HINT;
+    // Above the questions, where the eye starts (a list can be long).
     const area = V.byId('pane_questions');
-    if (area) area.appendChild(el);
+    if (area) area.insertBefore(el, area.firstChild);
     else if (bar) bar.appendChild(el);
   }
 

@@ -67,12 +67,12 @@ const QList<QPair<QString, QColor>> &sheetColours()
 }
 
 // The dark form: the same roles, a dark ground and light ink. Colours not named
-// here (the focus, the gold of the countdown, the required mark) serve both forms.
+// here serve both forms: the focus, the gold of the countdown, and the title bar's
+// ink and ground, which stand with the bank's title picture.
 const QHash<QString, QColor> &darkColours()
 {
     static const QHash<QString, QColor> colours{
         {QStringLiteral("ink"), QColor(0xd6, 0xe4, 0xf5)},
-        {QStringLiteral("titleInk"), QColor(0xe8, 0xf0, 0xfa)},
         {QStringLiteral("rule"), QColor(0x3a, 0x4a, 0x5e)},
         {QStringLiteral("palePanel"), QColor(0x1e, 0x26, 0x31)},
         {QStringLiteral("field"), QColor(0x16, 0x1b, 0x22)},
@@ -85,7 +85,6 @@ const QHash<QString, QColor> &darkColours()
         {QStringLiteral("statusBottom"), QColor(0x1a, 0x1f, 0x26)},
         {QStringLiteral("sideFootTop"), QColor(0x26, 0x2e, 0x39)},
         {QStringLiteral("sideFootBottom"), QColor(0x1c, 0x22, 0x2a)},
-        {QStringLiteral("titleBar"), QColor(0x22, 0x3e, 0x5e)},
         {QStringLiteral("checkBorder"), QColor(0x8a, 0xa6, 0xc4)},
         {QStringLiteral("checkOn"), QColor(0x5a, 0x96, 0xe0)},
         {QStringLiteral("checkOnBorder"), QColor(0x9c, 0xc2, 0xf0)},
@@ -113,7 +112,8 @@ QList<NamedColour> &namedColours()
 {
     static QList<NamedColour> colours{
         {&Ink, Ink, QColor(0xd6, 0xe4, 0xf5)},
-        {&TitleInk, TitleInk, QColor(0xe8, 0xf0, 0xfa)},
+        // The title stands on the bank's title picture, which keeps its colours.
+        {&TitleInk, TitleInk, TitleInk},
         {&Rule, Rule, QColor(0x3a, 0x4a, 0x5e)},
         {&PalePanel, PalePanel, QColor(0x1e, 0x26, 0x31)},
         {&FocusInner, FocusInner, QColor(0xf0, 0xf4, 0xfa)},

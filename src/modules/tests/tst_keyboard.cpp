@@ -266,7 +266,7 @@ void KeyboardTest::textSize_ctrlKeys()
     QVERIFY(waitFor([&] { return pageText(view(), size) == QLatin1String("15px"); }, 5000));
     press(Qt::Key_0, Qt::ControlModifier);
     QVERIFY(waitFor([&] { return pageText(view(), size) == QLatin1String("16px"); }, 5000));
-    // The key hint is on the page, under the questions.
+    // The key hint is on the page, above the questions.
     QVERIFY(pageText(view(), QStringLiteral("document.getElementById('kb_hint').textContent")).contains(QStringLiteral("Ctrl+Enter 批阅")));
     QVERIFY(js(view(), QStringLiteral("document.getElementById('pane_questions').contains(document.getElementById('kb_hint'))")).toBool());
 }
