@@ -6,6 +6,7 @@
 #include "core/srs/LearnerMemory.h"
 #include "core/srs/StudyBank.h"
 #include "core/srs/StudyPlanner.h"
+#include "core/bank/learner/LearnerFileStatements.h"
 
 namespace Srs {
 
@@ -25,7 +26,7 @@ DayPlan DayPlanService::Make(const QString &bankPath, const QString &learnerPath
     plan.examDay = examDay;
     try {
         TSQLiteDatabase db(bankPath, key, TSQLiteDatabase::OpenMode::ExistingOnly);
-        db.execSQL(QStringLiteral("ATTACH DATABASE ? AS learner KEY ?"), {learnerPath, QString::fromLatin1(key)});
+        Bank::AttachEncrypted(db, learnerPath, key, QStringLiteral("learner"));
         const QList<BankQuestion> bank = StudyBank(db);
         const LearnerMemory memory = ReplayLearner(AnswersOnRecord(db), bank, true, weights, reviewsAtFit);
         const int daysLeft = static_cast<int>(today.daysTo(examDay));
