@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -35,6 +36,18 @@ public:
     TfrmBaseTab *create(const QString &key, QWidget *page) const;
     bool reportsErrors(const QString &key) const;
 
+    // A module that asks to be opened at the start, after the first module,
+    // when `wanted` says so (the exam module while an attempt is left open).
+    void openAtStartWhen(const QString &key, std::function<bool()> wanted) { m_openAtStart.push_back({key, std::move(wanted)}); }
+    // The key of the first module that wants to be opened at the start; empty when none.
+    QString moduleWantedAtStart() const
+    {
+        for (const auto &[key, wanted] : m_openAtStart)
+            if (contains(key) && wanted && wanted())
+                return key;
+        return {};
+    }
+
 private:
     struct Entry
     {
@@ -45,4 +58,5 @@ private:
     const Entry *find(const QString &key) const;
 
     std::vector<Entry> m_entries;
+    std::vector<std::pair<QString, std::function<bool()>>> m_openAtStart;
 };
