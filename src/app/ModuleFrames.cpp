@@ -1,5 +1,7 @@
 #include "app/ModuleFrames.h"
 
+#include "core/MainDm.h"
+#include "core/exam/TimedAttempt.h"
 #include "modules/ContactUsFrm.h"
 #include "modules/ExamGuideFrm.h"
 #include "modules/SimulationExamFrm.h"
@@ -41,6 +43,8 @@ ModuleRegistry ModuleFrames()
     modules.add<TfrmTeacher_Lecture>(LectureKey, ModuleRegistry::ReportsErrors);
     modules.add<TfrmSpecialPractice>(SpecialPracticeKey, ModuleRegistry::ReportsErrors);
     modules.add<TfrmSimulationExam>(SimulationExamKey, ModuleRegistry::ReportsErrors);
+    // A timed exam left open is offered again as soon as the program starts.
+    modules.openAtStartWhen(SimulationExamKey, [] { return dmMain && Exam::TimedAttempt::findOpen(*dmMain).has_value(); });
     modules.add<TfrmWordPractice>(WordPracticeKey);
     modules.add<TfrmExamGuide>(ExamGuideKey);
     modules.add<TfrmContactUs>(ContactUsKey);

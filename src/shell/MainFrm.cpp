@@ -199,6 +199,15 @@ void TfrmMain::InitMainForm()
             break;
         }
     }
+    // A module with something left open from the last run (a timed exam) comes next.
+    if (const QString wanted = m_modules.moduleWantedAtStart(); !wanted.isEmpty()) {
+        for (MenuButton *button : btnMenu) {
+            if (button->Hint == wanted) {
+                button->click();
+                break;
+            }
+        }
+    }
 }
 
 void TfrmMain::BuildMainMenu()

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -48,6 +49,18 @@ public:
     void addTool(const QString &objectName, const QString &caption, ToolFactory factory);
     const std::vector<Tool> &tools() const { return m_tools; }
 
+    // A module that asks to be opened at the start, after the first module,
+    // when `wanted` says so (the exam module while an attempt is left open).
+    void openAtStartWhen(const QString &key, std::function<bool()> wanted) { m_openAtStart.push_back({key, std::move(wanted)}); }
+    // The key of the first module that wants to be opened at the start; empty when none.
+    QString moduleWantedAtStart() const
+    {
+        for (const auto &[key, wanted] : m_openAtStart)
+            if (contains(key) && wanted && wanted())
+                return key;
+        return {};
+    }
+
 private:
     struct Entry
     {
@@ -59,4 +72,6 @@ private:
 
     std::vector<Entry> m_entries;
     std::vector<Tool> m_tools;
+
+    std::vector<std::pair<QString, std::function<bool()>>> m_openAtStart;
 };

@@ -54,6 +54,16 @@ void fillExamBank(TestProgram &program)
         program.exec(question, row);
 }
 
+// Chapter practice before the exam module in the toolbar, so that the start opens it first.
+void fillChapterAndExamBank(TestProgram &program)
+{
+    fillExamBank(program);
+    program.exec(QStringLiteral("insert into CategoryInfo values (3,0,'3','章节练习',''),(31,3,'1','基础医学',''),(311,31,'1','第一章','')"));
+    program.exec(QStringLiteral("insert into CategoryDetail values (311,5,3101,'','0')"));
+    program.exec(QStringLiteral("insert into MedicalInfo (MedicalID, SubCategory, OrderIndex, QuestionText, AnswerCount, A, B, Answer) "
+                                "values (310101, 3101, 1, 'Hepar means ___.', 2, 'liver', 'heart', 'A')"));
+}
+
 QString scalar(const QString &sql)
 {
     const auto rows = dmMain->OpenSQL(sql);
@@ -91,6 +101,7 @@ private slots:
     void abandon_endsTheAttemptUnsubmitted();
     void practicePause_summaryAndResult_sameAnswerEventsAsUntimed();
     void untimed_startsNoAttempt();
+    void programStart_opensTheExamModuleForAnOpenAttempt();
 
 private:
     HtmlView *view() const { return frame()->view(); }
@@ -372,6 +383,29 @@ void TimedExamTest::untimed_startsNoAttempt()
     QVERIFY(!control<QWidget>(QStringLiteral("pnelSubmitSummary"))->isVisibleTo(frame()));
     QVERIFY(!watcher.seen.last().html.contains(QStringLiteral("用时")));
     QCOMPARE(answersOnRecord(), QStringList{QStringLiteral("420101 1 [B] SimulationExam")});
+}
+
+void TimedExamTest::programStart_opensTheExamModuleForAnOpenAttempt()
+{
+    m_module.reset();
+    m_module = std::make_unique<ModuleSession>(fillChapterAndExamBank);
+    // The start opens chapter practice, the first module; no exam frame yet.
+    QVERIFY(waitFor([this] { return m_module->mainWindow()->frame<TfrmBaseTab>(QStringLiteral("3")) != nullptr; }));
+    QVERIFY(!frame());
+    GuiTest::openModule(m_module->mainWindow(), QStringLiteral("4"));
+    waitForPaper(QStringLiteral("Div_Question_7_410101"));
+    QCOMPARE(dmMain->ExecSQL(QStringLiteral("insert into learner.Setting (Key, Value) values ('ExamMinutesPerQuestion', '5')")), 0);
+    startTimed(0, 1);
+    click(QStringLiteral("Question_Radio_5_420101_B"));
+    QVERIFY(waitFor([] { return scalar(QStringLiteral("select count(*) from learner.ExamAttemptAnswer")) == QLatin1String("1"); }));
+
+    m_module->prompter().answers = {true};
+    m_module->restart();
+    // The exam module opens by itself and offers the attempt.
+    QVERIFY(waitFor([this] { return frame() && frame()->RunningAttempt(); }));
+    QVERIFY(m_module->prompter().questions.last().startsWith(QStringLiteral("上次的模拟考试还没有交卷（剩余 05:00）")));
+    QCOMPARE(frame()->CurrentItem, papers()->item(1));
+    QVERIFY(waitFor([this] { return js(view(), QStringLiteral("document.getElementById('Question_Radio_5_420101_B').checked")).toBool(); }));
 }
 
 QTEST_MAIN(TimedExamTest)

@@ -126,7 +126,9 @@ private slots:
         const auto row = question(ColumnsUpToD, QStringLiteral("101"));
         QVERIFY(row);
         const QString expected = QStringLiteral(
-            R"h(<div id="Div_Question_12_101" style="display:none;"><input id="Question_Type_12_101" type="hidden" value="0"/><Label id="Question_12_101">1.What is the <b>heart</b>?</label><br>)h"
+            R"h(<div id="Div_Question_12_101" style="display:none;"><input id="Question_Type_12_101" type="hidden" value="0"/>)h"
+            R"h(<button type="button" class="flagButton" data-qid="101" aria-pressed="false" title="标记本题" onclick='ToggleFlag("101")'>标记</button>)h"
+            R"h(<Label id="Question_12_101">1.What is the <b>heart</b>?</label><br>)h"
             R"h(<label><input class="radioAnswer" type="radio" id="Question_Radio_12_101_A" name="Question_Radio_12_101" value="A" onClick="ClickSelectItem(this);"/>A.Organ</label><br>)h"
             R"h(<label><input class="radioAnswer" type="radio" id="Question_Radio_12_101_B" name="Question_Radio_12_101" value="B" onClick="ClickSelectItem(this);"/>B.Bone</label><br>)h"
             R"h(<label><input class="radioAnswer" type="radio" id="Question_Radio_12_101_C" name="Question_Radio_12_101" value="C" onClick="ClickSelectItem(this);"/>C.Skin</label><br>)h"
@@ -209,7 +211,11 @@ private slots:
         QFETCH(QString, expected);
         const auto row = question(columns, id);
         QVERIFY(row);
-        QCOMPARE(BuildQuestionHtml(k, t, Bank::ReadQuestion(*row, t), number), expected);
+        // Every question carries its flag button between its hidden type and its label.
+        QString withFlag = expected;
+        withFlag.insert(withFlag.indexOf(QLatin1String("<Label id=\"Question_")),
+                        QStringLiteral(R"h(<button type="button" class="flagButton" data-qid="%1" aria-pressed="false" title="标记本题" onclick='ToggleFlag("%1")'>标记</button>)h").arg(id));
+        QCOMPARE(BuildQuestionHtml(k, t, Bank::ReadQuestion(*row, t), number), withFlag);
     }
 
     void questionHtml_missingOptionColumnRaisesReaderError()
