@@ -1,6 +1,10 @@
 #include "modules/StatisticsFrm.h"
 
+#include "core/AppSettings.h"
+#include "core/BankInstall.h"
 #include "core/Clock.h"
+#include "core/DataLocation.h"
+#include "core/VellumError.h"
 #include "core/GlobaUnit.h"
 #include "core/MainDm.h"
 #include "core/NestedWait.h"
@@ -24,7 +28,9 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QPointer>
 #include <QStandardPaths>
+#include <QThread>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 
@@ -114,6 +120,12 @@ TfrmStatistics::TfrmStatistics(Learner::Stats::Sources sources, QWidget *parent)
     setTabOrder(btnExportPdf, wbStatistics);
 }
 
+TfrmStatistics::~TfrmStatistics()
+{
+    if (m_readinessThread)
+        m_readinessThread->wait();
+}
+
 void TfrmStatistics::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -140,7 +152,9 @@ void TfrmStatistics::Refresh()
     const auto figures = Learner::Stats::Compute(*dmMain, m_sources, m_range, Learner::StudyDay(Clock::now()));
     if (!figures)
         return; // the failed read has been reported
-    wbStatistics->loadDocument(Markup::StatisticsDocument(*figures), QUrl::fromLocalFile(ProgramDir()));
+    Learner::Stats::Figures shown = *figures;
+    AddReadiness(shown);
+    wbStatistics->loadDocument(Markup::StatisticsDocument(shown), QUrl::fromLocalFile(ProgramDir()));
 }
 
 void TfrmStatistics::PassLineChanged(int percent)
@@ -243,4 +257,56 @@ bool TfrmStatistics::ExportPdf(const QString &path)
     if (!succeeded)
         MsgBox(QStringLiteral("无法写入 PDF 文件：\n") + QDir::toNativeSeparators(path));
     return succeeded;
+}
+
+void TfrmStatistics::AddReadiness(Learner::Stats::Figures &figures)
+{
+    if (!figures.anyAnswer || !figures.examDay.isValid() || figures.examDay < figures.today)
+        return;
+    const ReadinessKey key{figures.today, figures.answersOnRecord, figures.examDay};
+    if (m_readinessKnown && m_readinessKey == key) {
+        if (m_readiness)
+            figures.dueNext30 = m_readiness->dueNext30;
+        return;
+    }
+    figures.readinessPending = true;
+    StartReadiness(key);
+}
+
+void TfrmStatistics::StartReadiness(const ReadinessKey &key)
+{
+    if (m_readinessThread)
+        return; // the page is shown again when it ends, and asks again
+    const QString bank = DataDir() + BankFiles::Bank;
+    const QString learner = DataDir() + BankFiles::Learner;
+    const QByteArray databaseKey = AppSettings::databaseKey();
+    auto result = std::make_shared<std::optional<Learner::Stats::Readiness>>();
+    auto error = std::make_shared<QString>();
+    m_readinessThread = QThread::create([=] {
+        try {
+            *result = Learner::Stats::ComputeReadiness(bank, learner, databaseKey, key.today, key.examDay);
+        } catch (const VellumError &e) {
+            *error = e.message();
+        }
+    });
+    connect(m_readinessThread, &QThread::finished, this, [this, key, result, error] {
+        m_readinessThread->deleteLater();
+        m_readinessThread = nullptr;
+        ReadinessDone(key, *result, *error);
+    });
+    m_readinessThread->start(QThread::LowPriority);
+}
+
+void TfrmStatistics::ReadinessDone(const ReadinessKey &key, const std::optional<Learner::Stats::Readiness> &result,
+                                   const QString &error)
+{
+    m_readinessKnown = true;
+    m_readinessKey = key;
+    m_readiness = result;
+    if (!result)
+        TryWriteLog(QStringLiteral("The exam-day forecast of the statistics could not be computed: ") + error);
+    else if (dmMain)
+        Bank::Statistics::KeepForecast(*dmMain, result->forecast);
+    if (isVisible())
+        Refresh();
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/learner/ExamReadiness.h"
 #include "core/learner/StudyStatistics.h"
+
+#include <optional>
 
 #include <QWidget>
 
@@ -9,6 +12,7 @@ class QButtonGroup;
 class QLabel;
 class QPushButton;
 class QSpinBox;
+class QThread;
 
 // 学习统计: the program's own page of where the learner stands, built anew from
 // the learner file and the bank each time it is shown or its range changes. A
@@ -22,6 +26,8 @@ class TfrmStatistics final : public QWidget
 public:
     // `sources`: the chapter module's key and the name the exam module's markings carry.
     explicit TfrmStatistics(Learner::Stats::Sources sources, QWidget *parent = nullptr);
+    // Waits for a readiness computation still running.
+    ~TfrmStatistics() override;
 
     Learner::Stats::Range range() const { return m_range; }
     void setRange(Learner::Stats::Range range);
@@ -41,6 +47,29 @@ private:
     void OpenRequested(const QUrl &url);
     void AskAndExport(bool pdf);
     void PassLineChanged(int percent);
+
+    // The exam-day forecast and the reviews due come from the memory model of
+    // every answer on record, computed on a thread of its own; the page says it
+    // is being computed and is shown again when it is done. A result holds for
+    // the day, the answers on record and the exam date it was computed for.
+    struct ReadinessKey
+    {
+        QDate today;
+        qint64 answers = 0;
+        QDate examDay;
+        bool operator==(const ReadinessKey &other) const
+        {
+            return today == other.today && answers == other.answers && examDay == other.examDay;
+        }
+    };
+    // Fills in the figures' readiness, or starts computing it.
+    void AddReadiness(Learner::Stats::Figures &figures);
+    void StartReadiness(const ReadinessKey &key);
+    void ReadinessDone(const ReadinessKey &key, const std::optional<Learner::Stats::Readiness> &result, const QString &error);
+    QThread *m_readinessThread = nullptr;
+    std::optional<Learner::Stats::Readiness> m_readiness;
+    ReadinessKey m_readinessKey; // what m_readiness, or a failure, was computed for
+    bool m_readinessKnown = false;
 
     Learner::Stats::Sources m_sources;
     Learner::Stats::Range m_range = Learner::Stats::Range::Month;

@@ -137,6 +137,7 @@ private slots:
     void emptyRecord_saysWhatToDo();
     void newMarking_isCountedWhenThePageIsShownAgain();
     void export_writesTheWholePageAsPngAndPdf();
+    void readiness_forecastsTheExamDayAndCountsTheReviewsDue();
 
 private:
     void start(bool withAnswers, bool examDate = true);
@@ -399,6 +400,34 @@ void StatisticsTest::export_writesTheWholePageAsPngAndPdf()
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.read(5), QByteArray("%PDF-"));
+}
+
+void StatisticsTest::readiness_forecastsTheExamDayAndCountsTheReviewsDue()
+{
+    start(true);
+    QVERIFY(openStatistics());
+    // Computed on a thread of its own; the page says so meanwhile, then is shown again.
+    QVERIFY(waitFor([this] { return js(m_stats->view(), QStringLiteral("!!document.getElementById('due-table')")).toBool(); }, 60000));
+    QVERIFY(waitPainted(m_stats->view()));
+    QVERIFY(!js(m_stats->view(), QStringLiteral("!!document.getElementById('readiness-pending')")).toBool());
+    // Every chapter question answered right or wrong falls due once in the next
+    // 30 days (a few answers give short intervals): 5 of 第一章 and 3 of 第二章;
+    // 3110104 was only left unanswered and the paper's questions are not chapter questions.
+    const QStringList due = table(QStringLiteral("due-table")).split(u'\n');
+    QCOMPARE(due.size(), 30);
+    QVERIFY(due.first().startsWith(QLatin1String("2026-03-11|")));
+    int sum = 0;
+    for (const QString &row : due)
+        sum += row.section(u'|', 1).toInt();
+    QCOMPARE(sum, 8);
+    // Today's forecast is kept in the learner file and heads the table; 8 of the 9 chapter questions were seen.
+    const QString today = table(QStringLiteral("forecast-table")).section(u'\n', 0, 0);
+    QVERIFY2(today.startsWith(QLatin1String("2026-03-11|")) && today.endsWith(QLatin1String("|89%")), qPrintable(today));
+    const auto kept = Bank::Statistics::ForecastPoints(*dmMain, QDate(2026, 3, 11));
+    QVERIFY(kept && kept->size() == 1);
+    QCOMPARE(kept->first().examDay, QDate(2026, 4, 10));
+    QVERIFY(kept->first().score > 0 && kept->first().score < 1);
+    QVERIFY(text(QStringLiteral("forecast-latest")).contains(QStringLiteral("%1%").arg(qRound(100 * kept->first().score))));
 }
 
 QTEST_MAIN(StatisticsTest)
