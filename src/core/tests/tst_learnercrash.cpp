@@ -120,16 +120,19 @@ QString runOf(const QString &step)
     return step.contains(QLatin1String(" copy ")) ? QStringLiteral("copy") : step;
 }
 
-// The kill points of a road: one per run of steps. With `everyFileChange`
-// false only the first file change after each of the program's steps counts
-// (a restore and an import commit as a marking does, and the marking's case
-// kills inside that commit at every point).
-QList<int> killPoints(const QStringList &road, bool everyFileChange)
+// The kill points of a road: one per run of steps. Runs of file changes each
+// count from the step `fileChangesFrom` on (from the start when it is empty);
+// elsewhere only the first file change after each of the program's steps does.
+// The marking's case kills at every point of the commit over both files; a
+// restore and an import commit the same way, and their own steps are their points.
+QList<int> killPoints(const QStringList &road, const QString &fileChangesFrom)
 {
+    const qsizetype from = fileChangesFrom.isEmpty() ? 0 : road.indexOf(fileChangesFrom);
     QList<int> points;
     for (int i = 0; i < road.size(); ++i) {
         if (i > 0 && runOf(road.at(i)) == runOf(road.at(i - 1)))
             continue;
+        const bool everyFileChange = from >= 0 && i > from;
         if (!everyFileChange && i > 0 && isFileChange(road.at(i)) && isFileChange(road.at(i - 1)))
             continue;
         points << i + 1;
@@ -199,7 +202,9 @@ void LearnerCrashTest::killedMidwayThenStartedAgain()
         QCOMPARE(after, before);
     else
         QVERIFY(after.events != before.events && after.progress != before.progress);
-    const QList<int> points = killPoints(road, action == QLatin1String("mark") || action == QLatin1String("backup"));
+    const QList<int> points = killPoints(road, action == QLatin1String("mark")     ? QStringLiteral("events written")
+                                               : action == QLatin1String("backup") ? QString()
+                                                                                   : QStringLiteral("no such step"));
     qDebug("%s: %lld steps, %lld kill points: %s", qPrintable(action), qint64(road.size()), qint64(points.size()),
            qPrintable(road.join(QStringLiteral(", "))));
     QVERIFY(road.contains(QStringLiteral("write Learner.db-journal")) || action == QLatin1String("backup"));
