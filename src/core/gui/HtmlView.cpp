@@ -109,7 +109,8 @@ std::function<void(const QUrl &)> &externalLinkHandler()
 }
 
 // The theme's script: it marks the root element as soon as there is one, and gives
-// a page without the program's style sheets (a stored information page) a plain
+// a page without the program's style sheets (a stored information page; the
+// question pages and the statistics page bring their own dark colours) a plain
 // dark form in which every text is light on dark and pictures keep a light backing.
 QString themeScript(bool dark)
 {
@@ -124,7 +125,7 @@ QString themeScript(bool dark)
   }
   function plainForm() {
     if (!document.head || document.getElementById('vellum-theme-plain')) return;
-    if (document.querySelector('link[href$="css/base.css"]')) return;
+    if (document.querySelector('link[href$="css/base.css"], link[href$="css/statistics.css"]')) return;
     var style = document.createElement('style');
     style.id = 'vellum-theme-plain';
     style.textContent =

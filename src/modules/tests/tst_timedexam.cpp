@@ -283,14 +283,17 @@ void TimedExamTest::abandon_endsTheAttemptUnsubmitted()
     QVERIFY(waitFor([] { return scalar(QStringLiteral("select count(*) from learner.ExamAttemptAnswer")) == QLatin1String("1"); }));
     m_module->prompter().answers = {false};
     m_module->restart();
-    waitForPaper(QStringLiteral("Div_Question_7_410101"));
+    // The start shows the paper last shown, now without its attempt.
+    waitForPaper(QStringLiteral("Div_Question_5_420101"));
     QVERIFY(m_module->prompter().questions.last().startsWith(QStringLiteral("上次的模拟考试还没有交卷（剩余 05:00）")));
     QCOMPARE(scalar(QStringLiteral("select State from learner.ExamAttempt")), QStringLiteral("2"));
     QVERIFY(!frame()->RunningAttempt());
-    QCOMPARE(frame()->CurrentItem, papers()->item(0));
+    QCOMPARE(frame()->CurrentItem, papers()->item(1));
     QVERIFY(answersOnRecord().isEmpty());
     // Chosen again, the paper offers nothing: the attempt was given up.
     const qsizetype asked = m_module->prompter().questions.size();
+    papers()->item(0)->OnClick(papers()->item(0));
+    waitForPaper(QStringLiteral("Div_Question_7_410101"));
     papers()->item(1)->OnClick(papers()->item(1));
     waitForPaper(QStringLiteral("Div_Question_5_420101"));
     QCOMPARE(m_module->prompter().questions.size(), asked);
