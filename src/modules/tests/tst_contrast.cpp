@@ -1,8 +1,10 @@
 // Text contrast of every page in both themes: the computed colour of every text
 // on screen against the ground it stands on, at least 4.5:1 (WCAG's level AA).
 #include "KeyboardBank.h"
+#include "app/ModuleFrames.h"
 #include "core/gui/HtmlView.h"
 #include "core/gui/Theme.h"
+#include "modules/StatisticsFrm.h"
 #include "services/ShowMessageFrm.h"
 #include "shell/BaseTabFrm.h"
 #include "shell/MainFrm.h"
@@ -10,6 +12,7 @@
 
 #include <QFile>
 #include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
 
 using GuiTest::js;
@@ -92,7 +95,7 @@ void ContrastTest::everyPage_textContrastInBothThemes_data()
     for (const QString &theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
         for (const QString &page : {QStringLiteral("chapter answered"), QStringLiteral("chapter marked"), QStringLiteral("exam"),
                                     QStringLiteral("score window"), QStringLiteral("study plan"), QStringLiteral("vocabulary"),
-                                    QStringLiteral("information page")})
+                                    QStringLiteral("information page"), QStringLiteral("statistics")})
             QTest::newRow(qPrintable(page + QLatin1Char(' ') + theme)) << page << theme;
     }
 }
@@ -118,6 +121,20 @@ HtmlView *ContrastTest::showPage(const QString &page)
         if (page == QLatin1String("chapter marked"))
             return frame->view();
         return frmShowMessage ? frmShowMessage->findChild<HtmlView *>() : nullptr;
+    }
+    if (page == QLatin1String("statistics")) {
+        auto *button = main->findChild<QToolButton *>(QStringLiteral("btnStatistics"));
+        if (!button)
+            return nullptr;
+        button->click();
+        TfrmStatistics *stats = StatisticsFrame(*main);
+        // Shown, the page is read anew; the charts and their tables are drawn by its script.
+        if (!stats || !waitFor([stats] {
+                return stats->view()->readyState() == HtmlView::Complete
+                       && js(stats->view(), QStringLiteral("typeof vellumStats === 'object'")).toBool();
+            }))
+            return nullptr;
+        return stats->view();
     }
     const QString key = page == QLatin1String("exam")         ? QStringLiteral("4")
                         : page == QLatin1String("study plan") ? QStringLiteral("1")
