@@ -56,6 +56,12 @@ void Preferences::setLastShown(const QString &module, const QString &item)
     m_settings.lastItem = item;
 }
 
+void Preferences::setExamMinutesPerQuestion(double minutes)
+{
+    m_settings.examMinutesPerQuestion =
+        std::clamp(minutes, Learner::StudySettings::MinExamMinutes, Learner::StudySettings::MaxExamMinutes);
+}
+
 bool Preferences::save()
 {
     if (!m_dm || !m_dm->SQLiteDB || m_dm->NeedTerminate)

@@ -31,6 +31,8 @@ public:
     // "light", "dark" or "system"; applied at once to every window and page.
     void setTheme(const QString &theme);
     void setLastShown(const QString &module, const QString &item);
+    // Within its range; the next timed attempt takes it.
+    void setExamMinutesPerQuestion(double minutes);
 
     // Writes what changed since the last write into the learner file.
     bool save();

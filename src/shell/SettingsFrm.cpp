@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QFileDialog>
@@ -122,6 +123,15 @@ QWidget *TfrmSettings::displaySettings()
     cbbTheme->addItem(QStringLiteral("浅色"), QStringLiteral("light"));
     cbbTheme->addItem(QStringLiteral("深色"), QStringLiteral("dark"));
     bbtnDefaults = button(QStringLiteral("bbtnDefaults"), QStringLiteral("恢复默认"), box);
+    dsbExamMinutes = new QDoubleSpinBox(box);
+    dsbExamMinutes->setObjectName(QStringLiteral("dsbExamMinutes"));
+    dsbExamMinutes->setRange(Learner::StudySettings::MinExamMinutes, Learner::StudySettings::MaxExamMinutes);
+    dsbExamMinutes->setSingleStep(0.5);
+    dsbExamMinutes->setDecimals(1);
+    dsbExamMinutes->setSuffix(QStringLiteral(" 分钟"));
+    dsbExamMinutes->setAccessibleName(QStringLiteral("计时模式每题时间"));
+    auto *examLabel = new QLabel(QStringLiteral("计时模式每题："), box);
+    examLabel->setBuddy(dsbExamMinutes);
 
     auto *sizeLabel = new QLabel(QStringLiteral("文字大小："), box);
     sizeLabel->setBuddy(cbbTextSize);
@@ -142,8 +152,13 @@ QWidget *TfrmSettings::displaySettings()
     row->addWidget(cbbTheme);
     row->addStretch();
     row->addWidget(bbtnDefaults);
+    auto *examRow = new QHBoxLayout;
+    examRow->addWidget(examLabel);
+    examRow->addWidget(dsbExamMinutes);
+    examRow->addStretch();
     auto *column = new QVBoxLayout(box);
     column->addLayout(row);
+    column->addLayout(examRow);
     column->addWidget(hint);
 
     Preferences *preferences = Preferences::instance();
@@ -152,10 +167,12 @@ QWidget *TfrmSettings::displaySettings()
         return box;
     cbbTextSize->setCurrentIndex(cbbTextSize->findData(preferences->textStep()));
     cbbTheme->setCurrentIndex(std::max(0, cbbTheme->findData(preferences->settings().theme)));
+    dsbExamMinutes->setValue(preferences->settings().examMinutesPerQuestion);
     connect(cbbTextSize, &QComboBox::currentIndexChanged, this,
             [this, preferences] { preferences->setTextStep(cbbTextSize->currentData().toInt()); });
     connect(cbbTheme, &QComboBox::currentIndexChanged, this,
             [this, preferences] { preferences->setTheme(cbbTheme->currentData().toString()); });
+    connect(dsbExamMinutes, &QDoubleSpinBox::valueChanged, preferences, &Preferences::setExamMinutesPerQuestion);
     // Ctrl+= in a page while the window is open keeps the list true.
     connect(preferences, &Preferences::textStepChanged, this,
             [this](int step) { cbbTextSize->setCurrentIndex(cbbTextSize->findData(step)); });
@@ -163,6 +180,7 @@ QWidget *TfrmSettings::displaySettings()
         const Learner::StudySettings defaults;
         cbbTextSize->setCurrentIndex(cbbTextSize->findData(defaults.textStep));
         cbbTheme->setCurrentIndex(cbbTheme->findData(defaults.theme));
+        dsbExamMinutes->setValue(defaults.examMinutesPerQuestion);
     });
     // What was chosen is kept when the window closes, not only at the end of the run.
     connect(this, &QDialog::finished, preferences, [preferences] { preferences->save(); });

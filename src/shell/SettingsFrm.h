@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -39,5 +40,6 @@ private:
     QPushButton *bbtnClose = nullptr;
     QComboBox *cbbTextSize = nullptr;
     QComboBox *cbbTheme = nullptr;
+    QDoubleSpinBox *dsbExamMinutes = nullptr;
     QPushButton *bbtnDefaults = nullptr;
 };

@@ -15,6 +15,7 @@ const QString TextSizeKey = QStringLiteral("TextStep");
 const QString ThemeKey = QStringLiteral("Theme");
 const QString LastModuleKey = QStringLiteral("LastModule");
 const QString LastItemKey = QStringLiteral("LastItem");
+const QString ExamMinutesKey = QStringLiteral("ExamMinutesPerQuestion"); // read by the timed attempt
 
 } // namespace
 
@@ -33,6 +34,9 @@ StudySettings SettingsFromRows(const QHash<QString, QString> &rows)
     if (module.size() == 1 && module.at(0).isDigit())
         settings.lastModule = module;
     settings.lastItem = rows.value(LastItemKey).left(1000);
+    const double minutes = rows.value(ExamMinutesKey).toDouble(&ok);
+    if (ok && minutes >= StudySettings::MinExamMinutes && minutes <= StudySettings::MaxExamMinutes)
+        settings.examMinutesPerQuestion = minutes;
     return settings;
 }
 
@@ -41,7 +45,8 @@ QHash<QString, QString> RowsOf(const StudySettings &settings)
     return {{TextSizeKey, QString::number(settings.textStep)},
             {ThemeKey, settings.theme},
             {LastModuleKey, settings.lastModule},
-            {LastItemKey, settings.lastItem}};
+            {LastItemKey, settings.lastItem},
+            {ExamMinutesKey, QString::number(settings.examMinutesPerQuestion)}};
 }
 
 StudySettings ReadSettings(TdmMain &dm)

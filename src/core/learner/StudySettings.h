@@ -6,7 +6,8 @@
 class TdmMain;
 
 // What the learner set and finds again at the next start, kept in the learner
-// file: the text size of the pages, the theme, and the module and item shown last.
+// file: the text size of the pages, the theme, the module and item shown last,
+// and the minutes a question of a timed mock exam.
 namespace Learner {
 
 struct StudySettings
@@ -18,6 +19,10 @@ struct StudySettings
     QString theme = QStringLiteral("system"); // "light", "dark" or "system"
     QString lastModule; // toolbar key of the module shown last; empty: the first module
     QString lastItem;   // the item of that module shown last (group caption and tag)
+    // The time of a timed mock exam, by its number of questions.
+    static constexpr double MinExamMinutes = 0.5;
+    static constexpr double MaxExamMinutes = 10;
+    double examMinutesPerQuestion = 1.5;
 
     bool operator==(const StudySettings &other) const = default;
 };

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QPushButton>
 #include <QToolButton>
@@ -115,8 +116,11 @@ void PreferencesTest::settings_keptInTheLearnerFile_restoredAfterRestart_default
     auto *theme = settings->findChild<QComboBox *>(QStringLiteral("cbbTheme"));
     QCOMPARE(size->currentData().toInt(), 0);
     QCOMPARE(theme->currentData().toString(), QStringLiteral("system"));
+    auto *examMinutes = settings->findChild<QDoubleSpinBox *>(QStringLiteral("dsbExamMinutes"));
+    QCOMPARE(examMinutes->value(), 1.5);
     size->setCurrentIndex(size->findData(2));
     theme->setCurrentIndex(theme->findData(QStringLiteral("dark")));
+    examMinutes->setValue(2.5);
     // At once, on the open page.
     QVERIFY(waitFor([this] { return pageText(chapters()->view(), StudySize) == QLatin1String("18px"); }, 5000));
     QVERIFY(Theme::IsDark());
@@ -124,6 +128,7 @@ void PreferencesTest::settings_keptInTheLearnerFile_restoredAfterRestart_default
     // Closing the window keeps them.
     QVERIFY(settingsOnRecord().contains(QStringLiteral("TextStep=2")));
     QVERIFY(settingsOnRecord().contains(QStringLiteral("Theme=dark")));
+    QVERIFY(settingsOnRecord().contains(QStringLiteral("ExamMinutesPerQuestion=2.5")));
 
     m_module->restart();
     Theme::Choose(Theme::Choice::Light); // what a fresh start has before it reads the file
@@ -142,13 +147,17 @@ void PreferencesTest::settings_keptInTheLearnerFile_restoredAfterRestart_default
     theme = settings->findChild<QComboBox *>(QStringLiteral("cbbTheme"));
     QCOMPARE(size->currentData().toInt(), 2);
     QCOMPARE(theme->currentData().toString(), QStringLiteral("dark"));
+    examMinutes = settings->findChild<QDoubleSpinBox *>(QStringLiteral("dsbExamMinutes"));
+    QCOMPARE(examMinutes->value(), 2.5);
     settings->findChild<QPushButton *>(QStringLiteral("bbtnDefaults"))->click();
+    QCOMPARE(examMinutes->value(), 1.5);
     QCOMPARE(size->currentData().toInt(), 0);
     QCOMPARE(theme->currentData().toString(), QStringLiteral("system"));
     QVERIFY(waitFor([this] { return pageText(chapters()->view(), StudySize) == QLatin1String("16px"); }, 5000));
     settings->findChild<QPushButton *>(QStringLiteral("bbtnClose"))->click();
     QVERIFY(settingsOnRecord().contains(QStringLiteral("Theme=system")));
     QVERIFY(settingsOnRecord().contains(QStringLiteral("TextStep=0")));
+    QVERIFY(settingsOnRecord().contains(QStringLiteral("ExamMinutesPerQuestion=1.5")));
 }
 
 void PreferencesTest::lastModule_restoredAfterRestart()
