@@ -143,8 +143,9 @@ TfrmSimulationExam::TfrmSimulationExam(QWidget *parent) : TfrmBaseTab(parent)
                                                   {QStringLiteral("答错"), QStringLiteral("wrong")},
                                                   {QStringLiteral("已标记"), QStringLiteral("flagged")},
                                                   {QStringLiteral("未作答"), QStringLiteral("unanswered")}};
-    for (const auto &[text, kind] : filters) {
-        QPushButton *b = toolButton(text, QStringLiteral("bbtnFilter_") + kind, pnelReviewFilter);
+    for (const auto &filter : filters) {
+        const QString kind = filter.second;
+        QPushButton *b = toolButton(filter.first, QStringLiteral("bbtnFilter_") + kind, pnelReviewFilter);
         connect(b, &QPushButton::clicked, this, [this, kind] { page().filterQuestions(kind); });
         filterRow->addWidget(b);
     }
