@@ -122,8 +122,12 @@ TfrmStatistics::TfrmStatistics(Learner::Stats::Sources sources, QWidget *parent)
 
 TfrmStatistics::~TfrmStatistics()
 {
-    if (m_readinessThread)
+    // The thread's end is reported to this frame, which is going: its object
+    // is deleted here rather than by that report.
+    if (m_readinessThread) {
         m_readinessThread->wait();
+        delete m_readinessThread;
+    }
 }
 
 void TfrmStatistics::showEvent(QShowEvent *event)
