@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev
-  libsqlcipher-dev sqlcipher
+  libsqlcipher-dev sqlcipher libssl-dev
   libgl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   xvfb xauth fonts-noto-cjk python3
   "$@"

@@ -1,6 +1,9 @@
 #include "core/SQLiteDatabase.h"
 
+#include "core/DerivedKeys.h"
 #include "core/VellumError.h"
+
+#include <QFileInfo>
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
@@ -43,7 +46,57 @@ struct TSQLiteDatabase::Statement
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
+namespace {
+
+QByteArray pragmaText(sqlite3 *db, const char *pragma)
+{
+    sqlite3_stmt *stmt = nullptr;
+    QByteArray value;
+    if (sqlite3_prepare_v2(db, pragma, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        value = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
+    sqlite3_finalize(stmt);
+    return value;
+}
+
+bool readsFirstPage(sqlite3 *db)
+{
+    return sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool derivesAsKept(sqlite3 *db)
+{
+    return DerivedKeys::DerivesAsSQLCipher(QString::fromLatin1(pragmaText(db, "pragma cipher_version")),
+                                           pragmaText(db, "pragma kdf_iter").toInt());
+}
+
+} // namespace
+
 TSQLiteDatabase::TSQLiteDatabase(const QString &fileName, const QByteArray &key, OpenMode mode)
+{
+    const QFileInfo file(fileName);
+    const bool written = file.size() > 0;
+    const QByteArray rawKey = mode == OpenMode::ExistingOnly && !file.exists()
+                                  ? QByteArray()
+                                  : DerivedKeys::RawKeyFor(fileName, key);
+    if (rawKey.isEmpty()) {
+        open(fileName, key, mode);
+        return;
+    }
+    open(fileName, rawKey, mode);
+    // A written file proves the key by its first page; a new one is keyed so only
+    // where SQLCipher would derive the same key from the passphrase. Otherwise the
+    // file is opened again with the passphrase, so that it is never judged by, or
+    // written with, a key of the cache's.
+    if (written ? readsFirstPage(m_db) : derivesAsKept(m_db))
+        return;
+    sqlite3_close(m_db);
+    m_db = nullptr;
+    open(fileName, key, mode);
+    if (!written || readsFirstPage(m_db))
+        DerivedKeys::StopDeriving();
+}
+
+void TSQLiteDatabase::open(const QString &fileName, const QByteArray &key, OpenMode mode)
 {
     const QByteArray utf8Name = fileName.toUtf8();
     const int flags = SQLITE_OPEN_READWRITE | (mode == OpenMode::ExistingOnly ? 0 : SQLITE_OPEN_CREATE);

@@ -71,6 +71,7 @@ public:
     sqlite3 *handle() const { return m_db; }
 
 private:
+    void open(const QString &fileName, const QByteArray &key, OpenMode mode);
     [[noreturn]] void raise(const QString &text, const QString &sql) const;
     struct Statement;
     Statement prepare(const QString &sql, const QVariantList &params);

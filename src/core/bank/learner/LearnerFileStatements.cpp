@@ -1,7 +1,11 @@
 #include "core/bank/learner/LearnerFileStatements.h"
 
+#include "core/DerivedKeys.h"
 #include "core/SQLiteDatabase.h"
+#include "core/VellumError.h"
 #include "core/bank/learner/LearnerMigrations.h"
+
+#include <QFileInfo>
 
 namespace Bank {
 
@@ -45,7 +49,21 @@ void UseRollbackJournal(TSQLiteDatabase &db, const QString &schema)
 void AttachEncrypted(TSQLiteDatabase &db, const QString &path, const QByteArray &key, const QString &schema)
 {
     // The key is bound as a value, never part of a statement's text.
-    db.execSQL(QStringLiteral("ATTACH DATABASE ? AS %1 KEY ?").arg(schema), {path, QString::fromLatin1(key)});
+    const QString attach = QStringLiteral("ATTACH DATABASE ? AS %1 KEY ?").arg(schema);
+    // A file still to be written is attached with the passphrase, which makes its key.
+    const QByteArray rawKey = QFileInfo(path).size() > 0 ? DerivedKeys::RawKeyFor(path, key) : QByteArray();
+    if (!rawKey.isEmpty()) {
+        db.execSQL(attach, {path, QString::fromLatin1(rawKey)});
+        // Reading the first page proves the key; a refused one is attached again
+        // with the passphrase, so a file is never judged by the cache's key.
+        try {
+            db.getTable(QStringLiteral("select count(*) from %1.sqlite_master").arg(schema));
+            return;
+        } catch (const VellumError &) {
+            db.execSQL(QStringLiteral("DETACH DATABASE %1").arg(schema));
+        }
+    }
+    db.execSQL(attach, {path, QString::fromLatin1(key)});
 }
 
 LearnerCounts ReadLearnerCounts(TSQLiteDatabase &db, const QString &schema)
