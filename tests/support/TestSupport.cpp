@@ -62,7 +62,7 @@ QString ProgramFolder::path(const QString &relative) const
     return relative.isEmpty() ? m_dir.path() + QLatin1Char('/') : m_dir.filePath(relative);
 }
 
-static bool copyTree(const QString &from, const QString &to)
+bool copyTree(const QString &from, const QString &to)
 {
     QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {

@@ -51,6 +51,9 @@ private:
 // rewriting vellum.ini with the demo key.
 bool copyDemoProgram(const ProgramFolder &folder);
 
+// Copies every file under `from` into `to`, keeping the folders (replacing files).
+bool copyTree(const QString &from, const QString &to);
+
 // Source and built program folders of this build.
 QString sourceDir();
 QString builtProgramDir();

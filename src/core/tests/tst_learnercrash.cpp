@@ -209,9 +209,15 @@ void LearnerCrashTest::killedMidwayThenStartedAgain()
            qPrintable(road.join(QStringLiteral(", "))));
     QVERIFY(road.contains(QStringLiteral("write Learner.db-journal")) || action == QLatin1String("backup"));
 
+    // Each kill point starts from a copy of one prepared folder: the same files,
+    // made once.
+    ProgramFolder prepared;
+    const QStringList preparedArgs = prepare(prepared, action);
     for (int n : points) {
         ProgramFolder folder;
-        const QStringList args = prepare(folder, action);
+        QVERIFY(TestSupport::copyTree(prepared.path(), folder.path()));
+        QStringList args = preparedArgs;
+        args.replaceInStrings(prepared.path(), folder.path());
         const Run killed = runChild(folder, n, args);
         QVERIFY2(killed.killed, qPrintable(QStringLiteral("not killed at step %1").arg(n)));
         const QString at = QStringLiteral("killed at step %1 \"%2\"").arg(n).arg(killed.steps.value(killed.steps.size() - 1));
