@@ -9,6 +9,10 @@
 //
 // --scale 1: times of the parts on a learner of 1 000 000 answers over a bank of
 // 50 000 questions (in memory): replay order, replay, fit, plan and forecast.
+//   build/bench/bench_srs --files EVENTS
+// --files: a generated bank of 50 000 questions and a learner file of EVENTS
+// answers on disk; the day plan and the statistics' readiness by a full replay
+// and from the kept memory state, the counts of 今日复习, a marking.
 //
 // The simulated learner (README, "The study plan's proof"): every question has a
 // difficulty b; a studied question's recall falls hyperbolically, to one half
@@ -18,12 +22,25 @@
 // longer the gap, the more it grows); one that does not recall sets h back to
 // max(h0·e^(-b), 0.4·h). Learners differ in h0 (forgetting), G (learning per
 // review) and the bank's mean difficulty.
+#include "BankGenerator.h"
+#include "core/SQLiteDatabase.h"
+#include "core/bank/learner/LearnerFileStatements.h"
+#include "core/bank/learner/MemoryStatements.h"
+#include "core/learner/AnswerEvents.h"
+#include "core/learner/ExamReadiness.h"
+#include "core/learner/LearnerFile.h"
+#include "core/srs/AnswersOnRecord.h"
+#include "core/srs/DayPlanService.h"
 #include "core/srs/ExamForecast.h"
+#include "core/srs/KeptMemory.h"
+#include "core/srs/LearnerMemory.h"
+#include "core/srs/StudyBank.h"
 #include "core/srs/Prediction.h"
 #include "core/srs/StudyPlanner.h"
 #include "core/srs/WeightFit.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
@@ -37,6 +54,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -468,6 +486,117 @@ int scaleFigures()
     return 0;
 }
 
+// The day plan and the readiness on files: a generated bank of 50 000 questions
+// and a learner file of `events` answers over a year, by a full replay (as
+// before the kept state) and from the kept state.
+int fileFigures(int events)
+{
+    QTemporaryDir dir;
+    const QByteArray key("bench-srs-key-2026-12"); // 21 characters, as every bank key
+    const QString bankPath = dir.filePath(QStringLiteral("Bank.db"));
+    const QString learnerPath = dir.filePath(QStringLiteral("Learner.db"));
+    QElapsedTimer t;
+    const auto figure = [&t](const QString &what) {
+        std::printf("%-60s %10.1f ms\n", qPrintable(what), t.nsecsElapsed() / 1e6);
+        std::fflush(stdout);
+    };
+    std::printf("Generating a bank of 50 000 questions and a learner file of %d answers...\n", events);
+    std::fflush(stdout);
+    VellumBank::GeneratorOptions options;
+    options.history = 0;
+    VellumBank::generateBank(bankPath, key, options);
+    ::Learner::Create(learnerPath, key);
+    QList<BankQuestion> bank;
+    {
+        TSQLiteDatabase db(bankPath, key, TSQLiteDatabase::OpenMode::ExistingOnly);
+        bank = StudyBank(db);
+    }
+    const QDate today = QDate::currentDate();
+    const QDate exam = today.addDays(60);
+    {
+        // Pages of 40 questions through the chapters, again and again, 70 % right.
+        std::mt19937_64 random(3);
+        std::uniform_real_distribution<double> unit;
+        TSQLiteDatabase db(QStringLiteral(":memory:"), QByteArray());
+        Bank::AttachEncrypted(db, learnerPath, key, QStringLiteral("learner"));
+        db.beginTransaction();
+        const int pages = events / 40;
+        const int perDay = std::max(1, pages / 365);
+        qsizetype next = 0;
+        for (int page = 0; page < pages; ++page) {
+            ::Learner::MarkingRecord m;
+            m.uid = QStringLiteral("bench-%1").arg(page);
+            const int day = std::min(364, page / perDay);
+            m.markedAt = QDateTime(today.addDays(-365 + day), QTime(19, 0)).addSecs(60LL * (page - day * perDay));
+            m.module = QStringLiteral("SpecialPractice");
+            m.item = QStringLiteral("bench");
+            for (int i = 0; i < 40; ++i, next = (next + 1) % bank.size())
+                m.events << ::Learner::AnswerEvent{bank.at(next).id, 1,
+                                                 unit(random) < 0.7 ? ::Learner::Outcome::Right : ::Learner::Outcome::Wrong,
+                                                 QStringLiteral("A")};
+            ::Learner::RecordMarking(db, m);
+        }
+        db.commit();
+    }
+    const auto connection = [&] {
+        auto db = std::make_unique<TSQLiteDatabase>(bankPath, key, TSQLiteDatabase::OpenMode::ExistingOnly);
+        Bank::AttachEncrypted(*db, learnerPath, key, QStringLiteral("learner"));
+        return db;
+    };
+    t.start();
+    auto db = connection();
+    figure(QStringLiteral("opening the bank and the learner file (two key derivations)"));
+    {
+        // Before: every plan and every readiness replayed every answer (fit aside).
+        t.start();
+        const LearnerMemory memory = ReplayLearner(AnswersOnRecord(*db), bank, false);
+        const QList<qint64> plan = PlanDay(memory.model, memory.states, bank, today, exam, 200);
+        ForecastExamDay(memory.model, memory.states, bank, exam);
+        ForecastAfterPlan(memory.model, memory.states, bank, plan, today, exam);
+        figure(QStringLiteral("plan and forecast by a full replay (%1 answers)").arg(memory.answers));
+    }
+    t.start();
+    KeptLearnerMemory(*db, bank, false);
+    figure(QStringLiteral("kept state made (one replay, written back)"));
+    {
+        t.start();
+        const LearnerMemory memory = KeptLearnerMemory(*db, bank, false);
+        const QList<qint64> plan = PlanDay(memory.model, memory.states, bank, today, exam, 200);
+        ForecastExamDay(memory.model, memory.states, bank, exam);
+        ForecastAfterPlan(memory.model, memory.states, bank, plan, today, exam);
+        figure(QStringLiteral("plan and forecast from the kept state (%1 questions)").arg(memory.states.size()));
+    }
+    db.reset();
+    t.start();
+    DayPlanService::Make(bankPath, learnerPath, key, today, exam, 200);
+    figure(QStringLiteral("DayPlanService::Make, first of the day (files opened, plan written)"));
+    t.start();
+    const DayPlan plan = DayPlanService::Make(bankPath, learnerPath, key, today, exam, 200);
+    figure(QStringLiteral("DayPlanService::Make again (files opened, bank read, forecast)"));
+    t.start();
+    ::Learner::Stats::ComputeReadiness(bankPath, learnerPath, key, today, exam);
+    figure(QStringLiteral("statistics readiness from the kept state (files opened)"));
+    {
+        db = connection();
+        t.start();
+        const QList<Bank::PlanType> types = Bank::ReadDayPlanTypes(*db, today.toString(Qt::ISODate));
+        figure(QStringLiteral("今日复习 counts (%1 types)").arg(types.size()));
+        ::Learner::MarkingRecord m = ::Learner::NewMarking(QStringLiteral("SpecialPractice"), QStringLiteral("bench"), {});
+        m.markedAt = QDateTime(today, QTime(23, 0));
+        for (qint64 id : plan.questions.mid(0, 30))
+            m.events << ::Learner::AnswerEvent{id, 1, ::Learner::Outcome::Right, QStringLiteral("A")};
+        t.start();
+        db->beginTransaction();
+        ::Learner::RecordMarking(*db, m);
+        db->commit();
+        figure(QStringLiteral("a marking of 30 plan questions (events and kept state)"));
+        t.start();
+        Bank::ReadDayPlanTypes(*db, today.toString(Qt::ISODate));
+        figure(QStringLiteral("今日复习 counts after it"));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -488,6 +617,8 @@ int main(int argc, char *argv[])
             png = args[i + 1];
         else if (args[i] == QLatin1String("--scale"))
             return scaleFigures();
+        else if (args[i] == QLatin1String("--files"))
+            return fileFigures(std::max(1000, args[i + 1].toInt()));
     }
 
     std::vector<CellResult> cells;

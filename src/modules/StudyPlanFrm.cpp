@@ -12,6 +12,7 @@
 #include "core/learner/LearnerFile.h"
 #include "core/srs/DayPlanService.h"
 #include "core/gui/HtmlView.h"
+#include "modules/DayPlanRequest.h"
 #include "modules/SetExamTimeFrm.h"
 #include "shell/markup/StudyPlanPage.h"
 #include "shell/page/QuestionPage.h"
@@ -145,8 +146,7 @@ void TfrmStudyPlan::RefreshForecast()
         return;
     if (lblExamForecast->text().isEmpty())
         lblExamForecast->setText(QStringLiteral("考试日预计得分计算中…"));
-    m_dayPlan->start(DataDir() + BankFiles::Bank, dmMain->LearnerPath(), AppSettings::databaseKey(),
-                     Learner::StudyDay(Clock::now()), storedExamDate().date());
+    RequestDayPlan(*dmMain, *m_dayPlan);
 }
 
 void TfrmStudyPlan::showForecast()

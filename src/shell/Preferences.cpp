@@ -62,6 +62,12 @@ void Preferences::setExamMinutesPerQuestion(double minutes)
         std::clamp(minutes, Learner::StudySettings::MinExamMinutes, Learner::StudySettings::MaxExamMinutes);
 }
 
+void Preferences::setDailyBudget(int questions)
+{
+    m_settings.dailyBudget =
+        questions <= 0 ? 0 : std::clamp(questions, Learner::StudySettings::MinDailyBudget, Learner::StudySettings::MaxDailyBudget);
+}
+
 bool Preferences::save()
 {
     if (!m_dm || !m_dm->SQLiteDB || m_dm->NeedTerminate)

@@ -33,6 +33,8 @@ public:
     void setLastShown(const QString &module, const QString &item);
     // Within its range; the next timed attempt takes it.
     void setExamMinutesPerQuestion(double minutes);
+    // Questions a day of 今日复习 (0: the default), within its range; the next plan takes it.
+    void setDailyBudget(int questions);
 
     // Writes what changed since the last write into the learner file.
     bool save();

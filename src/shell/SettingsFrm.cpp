@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QSpinBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QFileDialog>
@@ -132,6 +133,17 @@ QWidget *TfrmSettings::displaySettings()
     dsbExamMinutes->setAccessibleName(QStringLiteral("计时模式每题时间"));
     auto *examLabel = new QLabel(QStringLiteral("计时模式每题："), box);
     examLabel->setBuddy(dsbExamMinutes);
+    // 0 stands for the plan's own number, from the days left and the bank's size.
+    sbDailyBudget = new QSpinBox(box);
+    sbDailyBudget->setObjectName(QStringLiteral("sbDailyBudget"));
+    sbDailyBudget->setRange(0, Learner::StudySettings::MaxDailyBudget);
+    sbDailyBudget->setSingleStep(5);
+    sbDailyBudget->setKeyboardTracking(false); // a number typed counts once it is complete
+    sbDailyBudget->setSpecialValueText(QStringLiteral("自动（按剩余天数）"));
+    sbDailyBudget->setSuffix(QStringLiteral(" 题"));
+    sbDailyBudget->setAccessibleName(QStringLiteral("今日复习每天题数"));
+    auto *budgetLabel = new QLabel(QStringLiteral("今日复习每天："), box);
+    budgetLabel->setBuddy(sbDailyBudget);
 
     auto *sizeLabel = new QLabel(QStringLiteral("文字大小："), box);
     sizeLabel->setBuddy(cbbTextSize);
@@ -155,6 +167,9 @@ QWidget *TfrmSettings::displaySettings()
     auto *examRow = new QHBoxLayout;
     examRow->addWidget(examLabel);
     examRow->addWidget(dsbExamMinutes);
+    examRow->addSpacing(16);
+    examRow->addWidget(budgetLabel);
+    examRow->addWidget(sbDailyBudget);
     examRow->addStretch();
     auto *column = new QVBoxLayout(box);
     column->addLayout(row);
@@ -168,11 +183,20 @@ QWidget *TfrmSettings::displaySettings()
     cbbTextSize->setCurrentIndex(cbbTextSize->findData(preferences->textStep()));
     cbbTheme->setCurrentIndex(std::max(0, cbbTheme->findData(preferences->settings().theme)));
     dsbExamMinutes->setValue(preferences->settings().examMinutesPerQuestion);
+    sbDailyBudget->setValue(preferences->settings().dailyBudget);
     connect(cbbTextSize, &QComboBox::currentIndexChanged, this,
             [this, preferences] { preferences->setTextStep(cbbTextSize->currentData().toInt()); });
     connect(cbbTheme, &QComboBox::currentIndexChanged, this,
             [this, preferences] { preferences->setTheme(cbbTheme->currentData().toString()); });
     connect(dsbExamMinutes, &QDoubleSpinBox::valueChanged, preferences, &Preferences::setExamMinutesPerQuestion);
+    // 1-4 is no plan worth the name: the box moves on to the least budget.
+    connect(sbDailyBudget, &QSpinBox::valueChanged, this, [this, preferences](int questions) {
+        if (questions > 0 && questions < Learner::StudySettings::MinDailyBudget) {
+            sbDailyBudget->setValue(Learner::StudySettings::MinDailyBudget);
+            return;
+        }
+        preferences->setDailyBudget(questions);
+    });
     // Ctrl+= in a page while the window is open keeps the list true.
     connect(preferences, &Preferences::textStepChanged, this,
             [this](int step) { cbbTextSize->setCurrentIndex(cbbTextSize->findData(step)); });
@@ -181,6 +205,7 @@ QWidget *TfrmSettings::displaySettings()
         cbbTextSize->setCurrentIndex(cbbTextSize->findData(defaults.textStep));
         cbbTheme->setCurrentIndex(cbbTheme->findData(defaults.theme));
         dsbExamMinutes->setValue(defaults.examMinutesPerQuestion);
+        sbDailyBudget->setValue(defaults.dailyBudget);
     });
     // What was chosen is kept when the window closes, not only at the end of the run.
     connect(this, &QDialog::finished, preferences, [preferences] { preferences->save(); });

@@ -4,6 +4,7 @@
 
 class QComboBox;
 class QDoubleSpinBox;
+class QSpinBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -41,5 +42,6 @@ private:
     QComboBox *cbbTextSize = nullptr;
     QComboBox *cbbTheme = nullptr;
     QDoubleSpinBox *dsbExamMinutes = nullptr;
+    QSpinBox *sbDailyBudget = nullptr;
     QPushButton *bbtnDefaults = nullptr;
 };

@@ -84,6 +84,16 @@ function ToggleFlag(qid) {
   }
 }
 
+// Asks the program to show question qid's answers and predicted recall.
+function ShowHistory(qid) {
+  try {
+    const id = String(qid === undefined || qid === null ? '' : qid).trim();
+    if (Vellum.isInteger(id)) Vellum.tellProgram('history', id);
+  } catch (e) {
+    Vellum.report('ShowHistory', e);
+  }
+}
+
 // "12,13": the flagged questions, as the program keeps them.
 var ShowFlags = Vellum.guard('ShowFlags', function (ids) {
   Vellum.flags.show(Vellum.integerList(ids));

@@ -29,4 +29,15 @@ QList<ChapterQuestion> ChapterQuestions(TSQLiteDatabase &db)
     return questions;
 }
 
+std::optional<ChapterQuestion> QuestionKind(TSQLiteDatabase &db, qint64 medicalId)
+{
+    const TSQLiteTable t = db.getTable(QStringLiteral("select m.MedicalID, m.SubCategory, d.TypeID, m.AnswerCount from MedicalInfo m "
+                                                      "left join CategoryDetail d on d.SubCategory = m.SubCategory "
+                                                      "where m.MedicalID = ? limit 1"),
+                                       {medicalId});
+    if (t.eof())
+        return std::nullopt;
+    return ChapterQuestion{t.value(0).toLongLong(), t.value(1).toLongLong(), t.value(2).toString(), t.value(3).toInt()};
+}
+
 } // namespace Bank

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 class TSQLiteDatabase;
 
@@ -20,5 +21,9 @@ struct ChapterQuestion
 // Each question once, in the order of the chapters (groups, then items), the
 // sets and the questions. Raises VellumError.
 QList<ChapterQuestion> ChapterQuestions(TSQLiteDatabase &db);
+
+// One question's type and options (nothing for an id the bank does not hold).
+// Raises VellumError.
+std::optional<ChapterQuestion> QuestionKind(TSQLiteDatabase &db, qint64 medicalId);
 
 } // namespace Bank

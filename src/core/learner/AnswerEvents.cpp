@@ -4,6 +4,7 @@
 #include "core/SQLiteDatabase.h"
 #include "core/VellumError.h"
 #include "core/bank/learner/AnswerStatements.h"
+#include "core/srs/KeptMemory.h"
 #include "core/learner/LearnerFile.h"
 
 #include <QJsonArray>
@@ -115,9 +116,17 @@ void RecordMarking(TSQLiteDatabase &db, const MarkingRecord &marking)
     const QString at = utc.toString(Qt::ISODateWithMs);
     const QString day = (marking.studyDay.isValid() ? marking.studyDay : StudyDay(utc)).toString(Qt::ISODate);
     const Bank::MarkingRow row{marking.uid, at, day, marking.module, marking.item};
+    // A marking on record (an import twice) adds nothing, to the memory state neither.
+    const bool fresh = !Bank::MarkingOnRecord(db, marking.uid);
     Bank::InsertMarking(db, row);
-    for (const AnswerEvent &e : marking.events)
+    QList<Srs::Answer> answers;
+    for (const AnswerEvent &e : marking.events) {
         Bank::InsertAnswer(db, row, Bank::AnswerRow{marking.uid, e.questionId, e.subCategory, static_cast<int>(e.outcome), e.answer});
+        if (e.outcome != Outcome::Unanswered)
+            answers.append({e.questionId, QDate::fromString(day, Qt::ISODate), utc.toMSecsSinceEpoch(), e.outcome == Outcome::Right});
+    }
+    if (fresh)
+        Srs::KeepMarkedAnswers(db, answers);
     MarkingStep("events written");
 }
 

@@ -2,8 +2,7 @@
 
 #include "core/SQLiteDatabase.h"
 #include "core/learner/LearnerFile.h"
-#include "core/srs/AnswersOnRecord.h"
-#include "core/srs/LearnerMemory.h"
+#include "core/srs/KeptMemory.h"
 #include "core/srs/StudyBank.h"
 #include "core/srs/StudyPlanner.h"
 
@@ -17,7 +16,8 @@ Readiness ComputeReadiness(const QString &bankPath, const QString &learnerPath, 
     TSQLiteDatabase db(bankPath, key, TSQLiteDatabase::OpenMode::ExistingOnly);
     Learner::Attach(db, learnerPath, key);
     const QList<Srs::BankQuestion> bank = Srs::StudyBank(db);
-    const Srs::LearnerMemory memory = Srs::ReplayLearner(Srs::AnswersOnRecord(db), bank, true);
+    // The kept state: a replay only when it is missing or a fit is due.
+    const Srs::LearnerMemory memory = Srs::KeptLearnerMemory(db, bank, true);
     const Srs::ExamDayForecast forecast = Srs::ForecastExamDay(memory.model, memory.states, bank, examDay);
 
     Readiness r;

@@ -16,6 +16,7 @@ const QString ThemeKey = QStringLiteral("Theme");
 const QString LastModuleKey = QStringLiteral("LastModule");
 const QString LastItemKey = QStringLiteral("LastItem");
 const QString ExamMinutesKey = QStringLiteral("ExamMinutesPerQuestion"); // read by the timed attempt
+const QString DailyBudgetKey = QStringLiteral("DailyBudget");
 
 } // namespace
 
@@ -37,6 +38,9 @@ StudySettings SettingsFromRows(const QHash<QString, QString> &rows)
     const double minutes = rows.value(ExamMinutesKey).toDouble(&ok);
     if (ok && minutes >= StudySettings::MinExamMinutes && minutes <= StudySettings::MaxExamMinutes)
         settings.examMinutesPerQuestion = minutes;
+    const int budget = rows.value(DailyBudgetKey).toInt(&ok);
+    if (ok && (budget == 0 || (budget >= StudySettings::MinDailyBudget && budget <= StudySettings::MaxDailyBudget)))
+        settings.dailyBudget = budget;
     return settings;
 }
 
@@ -46,7 +50,8 @@ QHash<QString, QString> RowsOf(const StudySettings &settings)
             {ThemeKey, settings.theme},
             {LastModuleKey, settings.lastModule},
             {LastItemKey, settings.lastItem},
-            {ExamMinutesKey, QString::number(settings.examMinutesPerQuestion)}};
+            {ExamMinutesKey, QString::number(settings.examMinutesPerQuestion)},
+            {DailyBudgetKey, QString::number(settings.dailyBudget)}};
 }
 
 StudySettings ReadSettings(TdmMain &dm)

@@ -7,7 +7,7 @@ class TdmMain;
 
 // What the learner set and finds again at the next start, kept in the learner
 // file: the text size of the pages, the theme, the module and item shown last,
-// and the minutes a question of a timed mock exam.
+// the minutes a question of a timed mock exam and the questions a day of 今日复习.
 namespace Learner {
 
 struct StudySettings
@@ -23,6 +23,10 @@ struct StudySettings
     static constexpr double MinExamMinutes = 0.5;
     static constexpr double MaxExamMinutes = 10;
     double examMinutesPerQuestion = 1.5;
+    // Questions a day of 今日复习; 0: the default for the days left and the bank's size.
+    static constexpr int MinDailyBudget = 5;
+    static constexpr int MaxDailyBudget = 500;
+    int dailyBudget = 0;
 
     bool operator==(const StudySettings &other) const = default;
 };

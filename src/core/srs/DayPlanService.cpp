@@ -2,7 +2,8 @@
 
 #include "core/SQLiteDatabase.h"
 #include "core/VellumError.h"
-#include "core/srs/AnswersOnRecord.h"
+#include "core/bank/learner/MemoryStatements.h"
+#include "core/srs/KeptMemory.h"
 #include "core/srs/LearnerMemory.h"
 #include "core/srs/StudyBank.h"
 #include "core/srs/StudyPlanner.h"
@@ -18,8 +19,28 @@ DayPlanService::~DayPlanService()
         m_worker.join();
 }
 
+namespace {
+
+// The day's plan on record, or a new one written for the rest of the day: the
+// plan stays the same through the day however the learner answers (the side
+// bar counts it down), until the exam day or the budget changes.
+QList<qint64> dayPlan(TSQLiteDatabase &db, const LearnerMemory &memory, const QList<BankQuestion> &bank, const QDate &today,
+                      const QDate &examDay, int budget)
+{
+    const QString day = today.toString(Qt::ISODate);
+    const QString basis = examDay.toString(Qt::ISODate) + u'|' + QString::number(budget);
+    if (const auto kept = Bank::ReadDayPlan(db, day, basis))
+        return *kept;
+    const QList<qint64> planned = PlanDay(memory.model, memory.states, bank, today, examDay, budget);
+    // When another connection holds the file, the plan is made again next time.
+    WriteAlone(db, [&] { Bank::WriteDayPlan(db, day, basis, planned); });
+    return planned;
+}
+
+} // namespace
+
 DayPlan DayPlanService::Make(const QString &bankPath, const QString &learnerPath, const QByteArray &key, const QDate &today,
-                             const QDate &examDay, int dailyBudget, const Weights &weights, int reviewsAtFit)
+                             const QDate &examDay, int dailyBudget)
 {
     DayPlan plan;
     plan.today = today;
@@ -28,15 +49,18 @@ DayPlan DayPlanService::Make(const QString &bankPath, const QString &learnerPath
         TSQLiteDatabase db(bankPath, key, TSQLiteDatabase::OpenMode::ExistingOnly);
         Bank::AttachEncrypted(db, learnerPath, key, QStringLiteral("learner"));
         const QList<BankQuestion> bank = StudyBank(db);
-        const LearnerMemory memory = ReplayLearner(AnswersOnRecord(db), bank, true, weights, reviewsAtFit);
+        const LearnerMemory memory = KeptLearnerMemory(db, bank, true);
         const int daysLeft = static_cast<int>(today.daysTo(examDay));
         plan.dailyBudget = dailyBudget > 0 ? dailyBudget : DefaultDailyBudget(static_cast<int>(bank.size()), daysLeft);
-        plan.questions = PlanDay(memory.model, memory.states, bank, today, examDay, plan.dailyBudget);
+        // What is left of the day's plan: questions answered today are done.
+        for (qint64 id : dayPlan(db, memory, bank, today, examDay, plan.dailyBudget)) {
+            const auto state = memory.states.constFind(id);
+            if (state == memory.states.cend() || state->lastDay < today)
+                plan.questions << id;
+        }
         plan.now = ForecastExamDay(memory.model, memory.states, bank, examDay);
         plan.afterPlan = ForecastAfterPlan(memory.model, memory.states, bank, plan.questions, today, examDay);
         plan.fitted = memory.fitted;
-        plan.weights = memory.model.weights();
-        plan.reviewsAtFit = memory.reviewsAtFit;
         plan.ok = true;
     } catch (const VellumError &error) {
         plan.failure = error.message();
@@ -60,11 +84,8 @@ void DayPlanService::start(const QString &bankPath, const QString &learnerPath, 
 void DayPlanService::run(const Request &r)
 {
     m_busy = true;
-    // The last plan's parameters: a refit only when enough new reviews came in.
-    const Weights weights = m_last.ok ? m_last.weights : DefaultWeights();
-    const int reviewsAtFit = m_last.ok ? m_last.reviewsAtFit : 0;
-    m_worker = std::thread([this, r, weights, reviewsAtFit] {
-        const DayPlan plan = Make(r.bankPath, r.learnerPath, r.key, r.today, r.examDay, r.dailyBudget, weights, reviewsAtFit);
+    m_worker = std::thread([this, r] {
+        const DayPlan plan = Make(r.bankPath, r.learnerPath, r.key, r.today, r.examDay, r.dailyBudget);
         // The object joins this thread before it goes, so `this` is alive here.
         QMetaObject::invokeMethod(this, [this, plan] { finish(plan); }, Qt::QueuedConnection);
     });

@@ -24,14 +24,11 @@ struct DayPlan
     ExamDayForecast now;      // the exam day as the learner stands
     ExamDayForecast afterPlan; // the same once today's plan is done
     bool fitted = false;      // the learner's own parameters (else the defaults)
-    Weights weights = DefaultWeights(); // the parameters used, kept for the next plan
-    int reviewsAtFit = 0;
 };
 
 // Plans the day on a worker thread over connections of its own: reads the
-// chapter module's questions and the learner's answers, replays them (with a
-// fit when the answers are enough), plans today within the budget and
-// forecasts the exam day. A start while a plan is being made waits for it and
+// chapter module's questions and the learner's kept memory state, plans today
+// within the budget (once a day) and forecasts the exam day. A start while a plan is being made waits for it and
 // then plans again; `planned` comes on the object's thread.
 class DayPlanService final : public QObject
 {
@@ -48,11 +45,11 @@ public:
     const DayPlan &last() const { return m_last; }
 
     // The same work on the calling thread (the worker's body). Raises nothing.
-    // The parameters start from `weights` fitted on `reviewsAtFit` reviews and are
-    // fitted again only when that is due, so that a plan seldom waits for a fit.
+    // The memory is the kept state of the learner file (KeptLearnerMemory): a
+    // replay, and a fit, only when it is missing or a fit is due; the day's plan is
+    // made once a day and kept with it.
     static DayPlan Make(const QString &bankPath, const QString &learnerPath, const QByteArray &key, const QDate &today,
-                        const QDate &examDay, int dailyBudget, const Weights &weights = DefaultWeights(),
-                        int reviewsAtFit = 0);
+                        const QDate &examDay, int dailyBudget);
 
 signals:
     void planned();

@@ -55,6 +55,8 @@ public:
 
     Before apply(const Answer &answer);
     void applyAll(const QList<Answer> &sortedAnswers);
+    // Starts from states made before (the kept state), to apply later answers.
+    void seed(const StateTable &states) { m_states = states; }
 
     const StateTable &states() const { return m_states; }
     const Fsrs &model() const { return m_model; }

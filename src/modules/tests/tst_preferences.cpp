@@ -6,6 +6,7 @@
 #include "core/MainDm.h"
 #include "core/gui/HtmlView.h"
 #include "core/gui/Theme.h"
+#include "core/learner/StudySettings.h"
 #include "shell/BaseTabFrm.h"
 #include "shell/MainFrm.h"
 #include "shell/Preferences.h"
@@ -17,6 +18,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QtTest>
 
@@ -118,9 +120,16 @@ void PreferencesTest::settings_keptInTheLearnerFile_restoredAfterRestart_default
     QCOMPARE(theme->currentData().toString(), QStringLiteral("system"));
     auto *examMinutes = settings->findChild<QDoubleSpinBox *>(QStringLiteral("dsbExamMinutes"));
     QCOMPARE(examMinutes->value(), 1.5);
+    auto *budget = settings->findChild<QSpinBox *>(QStringLiteral("sbDailyBudget"));
+    QVERIFY(budget);
+    QCOMPARE(budget->value(), 0);
+    QCOMPARE(budget->text(), QStringLiteral("自动（按剩余天数）"));
     size->setCurrentIndex(size->findData(2));
     theme->setCurrentIndex(theme->findData(QStringLiteral("dark")));
     examMinutes->setValue(2.5);
+    budget->setValue(3); // fewer than the least budget: it moves on to it
+    QCOMPARE(budget->value(), Learner::StudySettings::MinDailyBudget);
+    budget->setValue(45);
     // At once, on the open page.
     QVERIFY(waitFor([this] { return pageText(chapters()->view(), StudySize) == QLatin1String("18px"); }, 5000));
     QVERIFY(Theme::IsDark());
@@ -129,6 +138,7 @@ void PreferencesTest::settings_keptInTheLearnerFile_restoredAfterRestart_default
     QVERIFY(settingsOnRecord().contains(QStringLiteral("TextStep=2")));
     QVERIFY(settingsOnRecord().contains(QStringLiteral("Theme=dark")));
     QVERIFY(settingsOnRecord().contains(QStringLiteral("ExamMinutesPerQuestion=2.5")));
+    QVERIFY(settingsOnRecord().contains(QStringLiteral("DailyBudget=45")));
 
     m_module->restart();
     Theme::Choose(Theme::Choice::Light); // what a fresh start has before it reads the file
@@ -149,8 +159,11 @@ void PreferencesTest::settings_keptInTheLearnerFile_restoredAfterRestart_default
     QCOMPARE(theme->currentData().toString(), QStringLiteral("dark"));
     examMinutes = settings->findChild<QDoubleSpinBox *>(QStringLiteral("dsbExamMinutes"));
     QCOMPARE(examMinutes->value(), 2.5);
+    budget = settings->findChild<QSpinBox *>(QStringLiteral("sbDailyBudget"));
+    QCOMPARE(budget->value(), 45);
     settings->findChild<QPushButton *>(QStringLiteral("bbtnDefaults"))->click();
     QCOMPARE(examMinutes->value(), 1.5);
+    QCOMPARE(budget->value(), 0);
     QCOMPARE(size->currentData().toInt(), 0);
     QCOMPARE(theme->currentData().toString(), QStringLiteral("system"));
     QVERIFY(waitFor([this] { return pageText(chapters()->view(), StudySize) == QLatin1String("16px"); }, 5000));
@@ -158,6 +171,7 @@ void PreferencesTest::settings_keptInTheLearnerFile_restoredAfterRestart_default
     QVERIFY(settingsOnRecord().contains(QStringLiteral("Theme=system")));
     QVERIFY(settingsOnRecord().contains(QStringLiteral("TextStep=0")));
     QVERIFY(settingsOnRecord().contains(QStringLiteral("ExamMinutesPerQuestion=1.5")));
+    QVERIFY(settingsOnRecord().contains(QStringLiteral("DailyBudget=0")));
 }
 
 void PreferencesTest::lastModule_restoredAfterRestart()

@@ -130,7 +130,13 @@ private:
     HtmlView *view() const { return frame()->view(); }
     TfrmSpecialPractice *frame() const { return SpecialPracticeFrame(*m_module->mainWindow()); }
     BarGroup *chapters() const { return frame()->groupBar()->groups().at(0); }
-    BarGroup *review() const { return frame()->groupBar()->groups().at(1); }
+    BarGroup *review() const
+    {
+        for (BarGroup *g : frame()->groupBar()->groups())
+            if (g->Caption() == TfrmSpecialPractice::ReviewGroupCaption)
+                return g;
+        return nullptr;
+    }
     void click(const QString &elementId) const { QVERIFY2(clickElement(view(), elementId), qPrintable(elementId)); }
     void openChapter(int row);
 

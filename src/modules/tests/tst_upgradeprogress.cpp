@@ -78,7 +78,8 @@ void UpgradeProgressTest::questionAddedToAPractisedSet_isRecordedAndReviewed()
     QCOMPARE(practiceHistory(100101), QStringLiteral("3 0 1"));
     QCOMPARE(practiceHistory(100103), QStringLiteral("0 1 2"));
 
-    BarGroup *review = frame->groupBar()->groups().at(1);
+    // Below 今日复习, the program's own group of the day's plan.
+    BarGroup *review = frame->groupBar()->groups().at(2);
     QCOMPARE(review->Caption(), QStringLiteral("答错复习"));
     review->captionButton()->click();
     QCOMPARE(review->itemCount(), 1);

@@ -12,6 +12,8 @@ namespace Fragments {
 inline const QString QHead = QStringLiteral(R"T(<div id="Div_Question_%s_%s" style="display:none;"><input id="Question_Type_%s_%s" type="hidden" value="%s"/><Label id="Question_%s_%s">%s.%s</label><br>)T");
 // The flag button of a question, at its head: the question's MedicalID twice.
 inline const QString FlagButton = QStringLiteral(R"T(<button type="button" class="flagButton" data-qid="%s" aria-pressed="false" title="标记本题" onclick='ToggleFlag("%s")'>标记</button>)T");
+// Beside the flag button on review pages: the question's answers and predicted recall (MedicalID twice).
+inline const QString HistoryButton = QStringLiteral(R"T(<button type="button" class="historyButton" data-qid="%s" title="作答记录与记忆预测" onclick='ShowHistory("%s")'>记忆</button>)T");
 inline const QString QRadio = QStringLiteral(R"T(<label><input class="radioAnswer" type="radio" id="Question_Radio_%s_%s_%s" name="Question_Radio_%s_%s" value="%s" onClick="ClickSelectItem(this);"/>%s.%s</label><br>)T");
 inline const QString QCheck = QStringLiteral(R"T(<label><input class="checkboxAnswer" type="checkbox" id="Question_CheckBox_%s_%s_%s" name="Question_CheckBox_%s_%s" value="%s" onClick="ClickCheckBoxItem(this);"/>%s.%s</label><br>)T");
 inline const QString QText = QStringLiteral(R"T(答案：<input class="textAnswer" type="text" id="Question_Text_%s_%s" name="Question_Text_%s_%s" onKeyPress="OnTextChange(this);"/><br/>)T");

@@ -115,6 +115,13 @@ PageSteps ReviewPage(const QString &tag, const QString &caption, const QList<Ban
         }
     }
 
+    // Each question of a review can show its answers and predicted recall.
+    for (const Bank::QuestionSet &set : sets) {
+        for (const Bank::Question &q : set.questions) {
+            const QString flagButton = FillTemplate(FlagButton, {q.id, q.id});
+            content.replace(flagButton, flagButton + FillTemplate(HistoryButton, {q.id, q.id}));
+        }
+    }
     essays = FillTemplate(R5, {tag, essays});
     content = FillTemplate(R6, {tag, FullHeight, tag, lastHadPassage ? firstSub : firstPlainId, tag, captionAttr,
                                 WithoutLastChar(lastHadPassage ? subCategories : plainIds), tag, captionAttr,

@@ -115,7 +115,7 @@ void BaseTabTest::sideBar_pressingAPictureGroupMovesThePressedLook()
     TfrmBaseTab *chapters = main->frameForKey(QStringLiteral("3"));
     QVERIFY(chapters);
     const QList<BarGroup *> groups = chapters->groupBar()->groups();
-    QCOMPARE(groups.size(), 4); // the bank's three and 已标记
+    QCOMPARE(groups.size(), 5); // the bank's three, 今日复习 and 已标记
     QCOMPARE(groups.at(0)->CaptionImageIndex(), 2); // first group starts pressed
     QTest::mousePress(groups.at(1)->captionButton(), Qt::LeftButton);
     QCOMPARE(groups.at(1)->CaptionImageIndex(), 5);

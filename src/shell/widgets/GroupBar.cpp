@@ -217,6 +217,17 @@ BarGroup *GroupBar::addGroup(const QString &caption)
     return group;
 }
 
+BarGroup *GroupBar::insertGroup(const QString &caption, BarGroup *before)
+{
+    const qsizetype at = m_groups.indexOf(before);
+    if (at < 0)
+        return addGroup(caption);
+    auto *group = new BarGroup(this, caption);
+    m_layout->insertWidget(m_layout->indexOf(before), group);
+    m_groups.insert(at, group);
+    return group;
+}
+
 void GroupBar::clearGroups()
 {
     qDeleteAll(m_groups);

@@ -130,6 +130,8 @@ public:
     int itemHeight() const { return m_itemHeight; }
 
     BarGroup *addGroup(const QString &caption);
+    // A group placed above `before` (at the end when it is not in the bar).
+    BarGroup *insertGroup(const QString &caption, BarGroup *before);
     void clearGroups();
     QList<BarGroup *> groups() const { return m_groups; }
     BarGroup *openGroup() const;

@@ -79,6 +79,19 @@ const QList<QStringList> &LearnerMigrations()
                            "where QuestionID = new.QuestionID and SubCategory = new.SubCategory; "
                            "end"),
         },
+        // 5: the memory model's state of every question answered, kept up to date
+        // at each marking so that the day plan and the forecast need no replay of
+        // every answer; the parameters and the answers it was made from (a
+        // mismatch with the file means: rebuild it by a replay); and the day's
+        // plan of 今日复习, fixed for the study day it was made for.
+        {
+            QStringLiteral("create table if not exists %1.MemoryState (QuestionID INTEGER PRIMARY KEY, "
+                           "Stability REAL NOT NULL, Difficulty REAL NOT NULL, FirstDay TEXT NOT NULL, LastDay TEXT NOT NULL, "
+                           "Answers INTEGER NOT NULL, Lapses INTEGER NOT NULL, LastRight INTEGER NOT NULL)"),
+            QStringLiteral("create table if not exists %1.MemoryModel (Key TEXT PRIMARY KEY, Value TEXT NOT NULL)"),
+            QStringLiteral("create table if not exists %1.DayPlanQuestion (StudyDay TEXT NOT NULL, Position INTEGER NOT NULL, "
+                           "QuestionID INTEGER NOT NULL, PRIMARY KEY (StudyDay, Position))"),
+        },
     };
     return steps;
 }

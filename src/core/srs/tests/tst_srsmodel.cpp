@@ -2,6 +2,9 @@
 #include "TestSupport.h"
 #include "core/learner/LearnerFile.h"
 #include "core/srs/AnswersOnRecord.h"
+#include "core/bank/learner/MemoryStatements.h"
+#include "core/srs/KeptMemory.h"
+#include "core/srs/DayPlanService.h"
 #include "core/srs/ExamForecast.h"
 #include "core/srs/Prediction.h"
 #include "core/srs/LearnerMemory.h"
@@ -52,6 +55,64 @@ QList<Answer> simulated(const Weights &truth, int questions, const QList<int> &d
     }
     SortForReplay(answers);
     return answers;
+}
+
+// A bank whose chapter module holds questions 3, 4, 1, 2 in chapter order:
+// module 3 with chapters 10 (second) and 2 (first); module 4 is another module.
+void writeSmallBank(const QString &bankPath)
+{
+    TSQLiteDatabase db(bankPath, TestSupport::Key);
+    for (const char *sql : {
+             "create table CategoryInfo (CategoryID INTEGER PRIMARY KEY, pid INTEGER, OrderIndex TEXT, DisplayText TEXT, Remark TEXT)",
+             "create table CategoryDetail (CategoryID INTEGER, CategoryTypeID INTEGER, SubCategory INTEGER, InstanceDesc TEXT, TypeID TEXT)",
+             "create table MedicalInfo (MedicalID INTEGER PRIMARY KEY, SubCategory INTEGER, AnswerCount INTEGER)",
+             "insert into CategoryInfo values (3,0,'3','章节练习',''),(4,0,'4','模拟考试',''),"
+             "(31,3,'2','第二篇',''),(32,3,'1','第一篇',''),(311,31,'1','甲',''),(321,32,'1','乙',''),(41,4,'1','卷',''),"
+             "(411,41,'1','卷一','')",
+             "insert into CategoryDetail values (311,1,500,'','1'),(321,1,600,'','2'),(321,1,700,'','3'),(311,1,700,'','3'),"
+             "(411,1,800,'','1')",
+             "insert into MedicalInfo values (1,500,4),(2,500,5),(3,600,4),(4,700,0),(5,800,4)"})
+        db.execSQL(QString::fromUtf8(sql));
+}
+
+// The memory of the learner file at `path` as the kept state gives it, and as a
+// replay of its answers on record with the same parameters gives it.
+struct KeptAndReplayed
+{
+    LearnerMemory kept;
+    LearnerMemory replayed;
+    bool wasKept = false; // the kept state covered every answer before the read
+};
+
+KeptAndReplayed keptAndReplayed(const QString &path, bool fit = false)
+{
+    TSQLiteDatabase db(QStringLiteral(":memory:"), QByteArray());
+    db.execSQL(QStringLiteral("ATTACH DATABASE ? AS learner KEY ?"), {path, QString::fromLatin1(TestSupport::Key)});
+    KeptAndReplayed out;
+    const auto model = Bank::ReadMemoryModel(db);
+    out.wasKept = model && model->events == Bank::AnsweredEventCount(db);
+    out.kept = KeptLearnerMemory(db, {}, fit);
+    MemoryReplay replay(out.kept.model);
+    replay.applyAll(AnswersOnRecord(db));
+    out.replayed.states = replay.states();
+    return out;
+}
+
+void compareStates(const StateTable &kept, const StateTable &replayed)
+{
+    QCOMPARE(kept.size(), replayed.size());
+    for (auto it = replayed.cbegin(); it != replayed.cend(); ++it) {
+        QVERIFY2(kept.contains(it.key()), qPrintable(QString::number(it.key())));
+        const QuestionState &s = kept.value(it.key());
+        // Exactly: the kept state is the replay's arithmetic, not an approximation.
+        QCOMPARE(s.memory.stability, it->memory.stability);
+        QCOMPARE(s.memory.difficulty, it->memory.difficulty);
+        QCOMPARE(s.firstDay, it->firstDay);
+        QCOMPARE(s.lastDay, it->lastDay);
+        QCOMPARE(s.answers, it->answers);
+        QCOMPARE(s.lapses, it->lapses);
+        QCOMPARE(s.lastRight, it->lastRight);
+    }
 }
 
 } // namespace
@@ -246,6 +307,102 @@ private slots:
         QCOMPARE(few.weights, DefaultWeights());
     }
 
+    // The kept state follows the markings one by one and equals a replay of the
+    // answers on record after each step: made by the first reader, moved on by
+    // markings (a same-day repeat, a wrong answer, a later day, a skipped
+    // question, a marking recorded twice), rebuilt after an import brought older
+    // answers, and rebuilt with the new parameters when a fit is due.
+    void keptStateEqualsTheReplay()
+    {
+        using LearnerFixture::marking;
+        using O = Learner::Outcome;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Learner.db"));
+        Learner::Create(path, TestSupport::Key);
+        const QDateTime start(QDate(2026, 3, 10), QTime(10, 0));
+        LearnerFixture::record(path, TestSupport::Key,
+                               {marking(QStringLiteral("a"), start, {{1, O::Right}, {2, O::Wrong}, {3, O::Unanswered}})});
+        KeptAndReplayed step = keptAndReplayed(path);
+        QVERIFY(!step.wasKept); // nothing kept before the first reader
+        compareStates(step.kept.states, step.replayed.states);
+        QCOMPARE(step.kept.states.size(), 2);
+
+        const auto later = marking(QStringLiteral("c"), start.addDays(3), {{1, O::Wrong}, {2, O::Right}, {4, O::Right}});
+        const QList<QList<Learner::MarkingRecord>> markings{
+            {marking(QStringLiteral("b"), start.addSecs(600), {{1, O::Right}, {2, O::Wrong}})},    // the same study day
+            {later, later},                                                                         // recorded twice
+            {marking(QStringLiteral("d"), start.addDays(3).addSecs(14 * 3600), {{4, O::Wrong}})},  // 00:00 next day: the same study day
+            {marking(QStringLiteral("e"), start.addDays(9), {{1, O::Right}, {4, O::Right}, {3, O::Unanswered}})},
+        };
+        for (const auto &batch : markings) {
+            LearnerFixture::record(path, TestSupport::Key, batch);
+            step = keptAndReplayed(path);
+            QVERIFY(step.wasKept); // moved on by the marking, not rebuilt
+            compareStates(step.kept.states, step.replayed.states);
+        }
+        QCOMPARE(step.kept.states.value(4).answers, 3);
+        QCOMPARE(step.kept.states.value(1).lapses, 1);
+
+        // An import of older answers: the state cannot move on in order; rebuilt.
+        LearnerFixture::record(path, TestSupport::Key, {marking(QStringLiteral("old"), start.addDays(-2), {{2, O::Right}})});
+        step = keptAndReplayed(path);
+        QVERIFY(!step.wasKept);
+        compareStates(step.kept.states, step.replayed.states);
+        QVERIFY(keptAndReplayed(path).wasKept);
+
+        // Enough reviews for a fit: the kept state is rebuilt with the fitted
+        // parameters, kept with it, and moves on with them.
+        const QList<Answer> simulatedAnswers = simulated(DefaultWeights(), 120, {0, 2, 5}, 4, 5);
+        QMap<qint64, QList<QPair<qint64, O>>> byMoment;
+        for (const Answer &a : simulatedAnswers)
+            byMoment[a.atMs + 20LL * 86400000].append({a.questionId + 100, a.right ? O::Right : O::Wrong});
+        QList<Learner::MarkingRecord> batch;
+        for (auto it = byMoment.cbegin(); it != byMoment.cend(); ++it)
+            batch << marking(QStringLiteral("sim%1").arg(it.key()), QDateTime::fromMSecsSinceEpoch(it.key(), Qt::UTC), it.value());
+        LearnerFixture::record(path, TestSupport::Key, batch);
+        step = keptAndReplayed(path, true);
+        QVERIFY(step.kept.fitted);
+        QVERIFY(step.kept.model.weights() != DefaultWeights());
+        compareStates(step.kept.states, step.replayed.states);
+        LearnerFixture::record(path, TestSupport::Key,
+                               {marking(QStringLiteral("f"), start.addDays(40), {{101, O::Right}, {102, O::Wrong}})});
+        step = keptAndReplayed(path, true);
+        QVERIFY(step.wasKept);
+        QVERIFY(step.kept.fitted);
+        compareStates(step.kept.states, step.replayed.states);
+    }
+
+    // The day's plan is made once and kept for the study day: answers take
+    // questions off it without a new plan; another budget (or exam day) makes a
+    // new one, without the questions already answered that day.
+    void dayPlanKeptForTheDay_madeAgainForAnotherBudget()
+    {
+        QTemporaryDir dir;
+        const QString bankPath = dir.filePath(QStringLiteral("Bank.db"));
+        const QString learnerPath = dir.filePath(QStringLiteral("Learner.db"));
+        writeSmallBank(bankPath);
+        Learner::Create(learnerPath, TestSupport::Key);
+        const QDateTime morning(QDate(2026, 3, 10), QTime(9, 0));
+        const QDate today = morning.date();
+        const QDate exam = today.addDays(30);
+        const auto make = [&](int budget) {
+            return DayPlanService::Make(bankPath, learnerPath, TestSupport::Key, today, exam, budget);
+        };
+        DayPlan plan = make(2);
+        QVERIFY2(plan.ok, qPrintable(plan.failure));
+        QCOMPARE(plan.dailyBudget, 2);
+        QCOMPARE(plan.questions, (QList<qint64>{3, 4})); // new ones, in chapter order
+        LearnerFixture::record(learnerPath, TestSupport::Key,
+                               {LearnerFixture::marking(QStringLiteral("a"), morning.addSecs(3600), {{3, Learner::Outcome::Right}})});
+        QCOMPARE(make(2).questions, (QList<qint64>{4}));
+        plan = make(3);
+        QCOMPARE(plan.dailyBudget, 3);
+        QCOMPARE(plan.questions, (QList<qint64>{4, 1, 2}));
+        QVERIFY(plan.afterPlan.score > plan.now.score);
+        // A budget of 0 is the default for the days left and the bank's size.
+        QCOMPARE(make(0).dailyBudget, DefaultDailyBudget(4, 30));
+    }
+
     // Unseen questions count at a guess's chance; what today's plan adds is positive.
     void forecastCountsTheWholeBank()
     {
@@ -326,21 +483,7 @@ private slots:
         QTemporaryDir dir;
         const QString bankPath = dir.filePath(QStringLiteral("Bank.db"));
         const QString learnerPath = dir.filePath(QStringLiteral("Learner.db"));
-        {
-            TSQLiteDatabase db(bankPath, TestSupport::Key);
-            for (const char *sql : {
-                     "create table CategoryInfo (CategoryID INTEGER PRIMARY KEY, pid INTEGER, OrderIndex TEXT, DisplayText TEXT, Remark TEXT)",
-                     "create table CategoryDetail (CategoryID INTEGER, CategoryTypeID INTEGER, SubCategory INTEGER, InstanceDesc TEXT, TypeID TEXT)",
-                     "create table MedicalInfo (MedicalID INTEGER PRIMARY KEY, SubCategory INTEGER, AnswerCount INTEGER)",
-                     // Module 3 with chapters 10 (second) and 2 (first); module 4 is another module.
-                     "insert into CategoryInfo values (3,0,'3','章节练习',''),(4,0,'4','模拟考试',''),"
-                     "(31,3,'2','第二篇',''),(32,3,'1','第一篇',''),(311,31,'1','甲',''),(321,32,'1','乙',''),(41,4,'1','卷',''),"
-                     "(411,41,'1','卷一','')",
-                     "insert into CategoryDetail values (311,1,500,'','1'),(321,1,600,'','2'),(321,1,700,'','3'),(311,1,700,'','3'),"
-                     "(411,1,800,'','1')",
-                     "insert into MedicalInfo values (1,500,4),(2,500,5),(3,600,4),(4,700,0),(5,800,4)"})
-                db.execSQL(QString::fromUtf8(sql));
-        }
+        writeSmallBank(bankPath);
         Learner::Create(learnerPath, TestSupport::Key);
         const QDateTime at(QDate(2026, 3, 10), QTime(10, 0));
         LearnerFixture::record(learnerPath, TestSupport::Key,
