@@ -127,8 +127,11 @@ void ReadFigures()
         const QDate from = Learner::Stats::RangeStart(r.range, today);
         const QString tail = QStringLiteral(" (range %1)").arg(QLatin1String(r.name));
         Bench::printFigure(QStringLiteral("read: day totals") + tail, MedianMs(5, [&] { DayTotals(*dmMain); }));
+        // As the page reads it: a range holding every day on record from the kept totals.
+        const auto days = DayTotals(*dmMain);
+        const bool holdsAll = !from.isValid() || !days || days->isEmpty() || from <= days->first().day;
         Bench::printFigure(QStringLiteral("read: practice by item and type") + tail,
-                           MedianMs(5, [&] { PracticeByItemAndType(*dmMain, from); }));
+                           MedianMs(5, [&] { PracticeByItemAndType(*dmMain, holdsAll ? QDate() : from); }));
         Bench::printFigure(QStringLiteral("read: item recalls") + tail,
                            MedianMs(5, [&] { ItemRecalls(*dmMain, sources.chapterModuleKey, today); }));
         Bench::printFigure(QStringLiteral("read: this week's markings") + tail,
@@ -168,14 +171,24 @@ void Big(int events, const QString &cacheDir)
         [view] { return !GuiTest::js(view, QStringLiteral("!!document.getElementById('readiness-pending')")).toBool(); }, 600000);
     if (filled)
         Bench::printFigure(QStringLiteral("statistics: forecast filled in, from the first click"), double(sinceFirst.nsecsElapsed()) / 1e6);
-    std::vector<double> again;
+    std::vector<double> again, content, charts;
+    // What the page's script took of it: the content replaced, the charts drawn (with the layout they ask for).
+    const auto pageTiming = [&content, &charts, view] {
+        content.push_back(GuiTest::js(view, QStringLiteral("vellumStats.timing.contentMs")).toDouble());
+        charts.push_back(GuiTest::js(view, QStringLiteral("vellumStats.timing.chartsMs")).toDouble());
+    };
     for (int run = 0; run < 7; ++run) {
         Bench::Modules::open(main, Bench::Modules::Chapters);
         again.push_back(OpenStatistics(main));
+        pageTiming();
     }
     Bench::printFigure(QStringLiteral("statistics: shown again (1M answers, 50k questions)"), Bench::median(again));
+    Bench::printFigure(QStringLiteral("statistics: shown again, content replaced in the page"), Bench::median(content));
+    Bench::printFigure(QStringLiteral("statistics: shown again, charts drawn in the page"), Bench::median(charts));
     for (const auto range : {Learner::Stats::Range::Year, Learner::Stats::Range::All, Learner::Stats::Range::Month}) {
         std::vector<double> times;
+        content.clear();
+        charts.clear();
         for (int run = 0; run < 5; ++run) {
             // Away and back, so that every run changes the page.
             StatisticsFrame(*main)->setRange(range == Learner::Stats::Range::Month ? Learner::Stats::Range::All
@@ -186,11 +199,14 @@ void Big(int events, const QString &cacheDir)
             StatisticsFrame(*main)->setRange(range);
             GuiTest::waitPainted(StatisticsFrame(*main)->view());
             times.push_back(double(r.nsecsElapsed()) / 1e6);
+            pageTiming();
         }
-        Bench::printFigure(range == Learner::Stats::Range::Year  ? QStringLiteral("statistics: range one year")
-                           : range == Learner::Stats::Range::All ? QStringLiteral("statistics: range all")
-                                                                 : QStringLiteral("statistics: range 30 days"),
-                           Bench::median(times));
+        const QString name = range == Learner::Stats::Range::Year  ? QStringLiteral("statistics: range one year")
+                             : range == Learner::Stats::Range::All ? QStringLiteral("statistics: range all")
+                                                                   : QStringLiteral("statistics: range 30 days");
+        Bench::printFigure(name, Bench::median(times));
+        Bench::printFigure(name + QStringLiteral(", content replaced in the page"), Bench::median(content));
+        Bench::printFigure(name + QStringLiteral(", charts drawn in the page"), Bench::median(charts));
     }
     ReadFigures();
 }

@@ -119,9 +119,16 @@ var vellumStats = { charts: {}, requests: 0, fill: null };
     }
   }
 
-  vellumStats.fill = function (markup, data) {
-    document.getElementById('stats-page').innerHTML = markup;
+  // How long the last filling took, content and charts apart (for the benchmark).
+  function timed(fillContent, data) {
+    var start = performance.now();
+    fillContent();
+    var drawn = performance.now();
     draw(data);
+    vellumStats.timing = { contentMs: drawn - start, chartsMs: performance.now() - drawn };
+  }
+  vellumStats.fill = function (markup, data) {
+    timed(function () { document.getElementById('stats-page').innerHTML = markup; }, data);
   };
-  draw(JSON.parse(document.getElementById('stats-data').textContent));
+  timed(function () {}, JSON.parse(document.getElementById('stats-data').textContent));
 })();
