@@ -16,10 +16,28 @@
 // fifth (200 markings); memory at the start and the end, the memory's path every
 // 250 switches (whether it levels off or keeps growing), and the practice history
 // written against what the markings should have written.
+//
+// With --big [EVENTS] [--cache DIR]: the learner's own data at scale, without
+// the window: a generated bank of 50 000 questions and a learner file of EVENTS
+// answers (1 000 000 unless given; see Generate::bigProgram, DIR keeps the files
+// for later runs). The learner file's checks, the data module's start with the
+// file attached, a marking of 200 questions (one commit over both files), a
+// backup set of both files (online backup, each copy checked) and an export
+// (JSON and CSV). Every figure is the median of several runs.
 #include "BenchSupport.h"
 #include "app/ModuleFrames.h"
 
+#include "core/AppSettings.h"
+#include "core/BankInstall.h"
+#include "core/DataLocation.h"
 #include "core/GlobaUnit.h"
+#include "core/SQLiteDatabase.h"
+#include "core/VellumError.h"
+#include "core/learner/AnswerEvents.h"
+#include "core/learner/Backups.h"
+#include "core/learner/LearnerFile.h"
+#include "core/learner/ProgressFiles.h"
+#include "shell/markup/MarkingHistory.h"
 #include "core/MainDm.h"
 #include "core/gui/Drawing.h"
 #include "core/gui/HtmlView.h"
@@ -38,7 +56,11 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QMap>
 #include <QSet>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 #include <unistd.h>
@@ -334,6 +356,131 @@ void soak(TfrmMain *main, const Generated &generated, int switches)
     printFigure(QStringLiteral("soak wrong marks expected"), answeredWrong, QStringLiteral("marks"));
 }
 
+// ---- the learner's data at scale --------------------------------------------------
+
+template <typename Work>
+double medianMs(int runs, Work work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return median(times);
+}
+
+// A marked page of `size` questions of the bank's sets as the page hands it to
+// the program: the right and wrong lists ("set:ids|" per set, in step) and the
+// answers on record; every third question wrong.
+struct MarkedPage
+{
+    QString rightList;
+    QString wrongList;
+    QList<Learner::AnswerEvent> events;
+};
+
+MarkedPage markedPage(TdmMain &dm, int size)
+{
+    MarkedPage page;
+    const auto rows = dm.OpenSQL(QStringLiteral("select SubCategory, MedicalID from MedicalInfo where SubCategory in "
+                                                "(select SubCategory from CategoryDetail) order by SubCategory, MedicalID limit ?"),
+                                 {size});
+    QMap<qint64, QPair<QStringList, QStringList>> bySet;
+    for (int n = 0; rows && !rows->eof(); rows->next(), ++n) {
+        const qint64 sub = rows->value(0).toLongLong();
+        const qint64 id = rows->value(1).toLongLong();
+        const bool right = n % 3 != 2;
+        (right ? bySet[sub].first : bySet[sub].second) << QString::number(id);
+        page.events << Learner::AnswerEvent{id, sub, right ? Learner::Outcome::Right : Learner::Outcome::Wrong,
+                                            right ? QStringLiteral("A") : QStringLiteral("B")};
+    }
+    for (auto it = bySet.cbegin(); it != bySet.cend(); ++it) {
+        const QString set = QString::number(it.key()) + QLatin1Char(':');
+        page.rightList += set + (it->first.isEmpty() ? QStringLiteral("-1") : it->first.join(QLatin1Char(','))) + QLatin1Char('|');
+        page.wrongList += set + (it->second.isEmpty() ? QStringLiteral("-1") : it->second.join(QLatin1Char(','))) + QLatin1Char('|');
+    }
+    return page;
+}
+
+void bigData(int events, const QString &cacheDir)
+{
+    BenchFolder folder;
+    Generate::bigProgram(folder, events, cacheDir);
+    const QByteArray key = AppSettings::databaseKey();
+    const QString learnerPath = DataDir() + BankFiles::Learner;
+    const QString size = QStringLiteral(" (%1 answers)").arg(events);
+
+    printFigure(QStringLiteral("learner file: header and schema checked") + size,
+                medianMs(5, [&] { Learner::Check(learnerPath, key, false); }));
+    printFigure(QStringLiteral("learner file: every page checked") + size,
+                medianMs(3, [&] { Learner::Check(learnerPath, key, true); }));
+
+    // The data module's start: the bank opened, the learner file checked,
+    // migrated and attached; its page check (of a file this large) runs beside
+    // the start and is timed to its end on its own.
+    std::vector<double> starts, checks;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer t;
+        t.start();
+        TdmMain dm;
+        starts.push_back(double(t.nsecsElapsed()) / 1e6);
+        dm.AwaitPageCheck();
+        checks.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    printFigure(QStringLiteral("data module started, learner file attached") + size, median(starts));
+    printFigure(QStringLiteral("data module started, page checks ended") + size, median(checks));
+
+    TdmMain dm;
+    dm.AwaitPageCheck();
+    const MarkedPage page = markedPage(dm, 200);
+    std::vector<double> markings;
+    for (int run = 0; run < 7; ++run) {
+        const Learner::MarkingRecord record =
+            Learner::NewMarking(QStringLiteral("SpecialPractice"), QStringLiteral("生成的200题"), page.events);
+        QElapsedTimer t;
+        t.start();
+        const bool saved = History::SaveMarkResult(dm, page.rightList, page.wrongList, record);
+        markings.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (!saved)
+            std::fprintf(stderr, "the marking was not committed\n");
+    }
+    printFigure(QStringLiteral("marking of %1 questions committed to bank and learner file").arg(page.events.size()) + size,
+                median(markings), QStringLiteral("ms"), int(page.events.size()));
+
+    std::vector<double> backups;
+    QDateTime at = QDateTime::currentDateTimeUtc();
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer t;
+        t.start();
+        try {
+            const QString set = Learner::Backups::Write(DataDir(), key, at.addSecs(run));
+            backups.push_back(double(t.nsecsElapsed()) / 1e6);
+            QDir(set).removeRecursively();
+        } catch (const VellumError &error) {
+            std::fprintf(stderr, "backup failed: %s\n", qPrintable(error.message()));
+        }
+    }
+    printFigure(QStringLiteral("backup set of bank and learner file written and checked") + size, median(backups));
+
+    QTemporaryDir out;
+    const QString json = out.filePath(QStringLiteral("progress.json"));
+    std::vector<double> exports;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer t;
+        t.start();
+        const QString error = Learner::Transfer::ExportToFile(dm, json);
+        exports.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (!error.isEmpty())
+            std::fprintf(stderr, "export failed: %s\n", qPrintable(error));
+    }
+    printFigure(QStringLiteral("export of the progress (JSON and CSV)") + size, median(exports));
+    printFigure(QStringLiteral("export JSON size") + size, double(QFileInfo(json).size()) / 1e6, QStringLiteral("MB"));
+    printFigure(QStringLiteral("export CSV size") + size,
+                double(QFileInfo(Learner::Transfer::CsvPathFor(json)).size()) / 1e6, QStringLiteral("MB"));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -344,6 +491,16 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+
+    if (hasFlag(argc, argv, "--big")) {
+        YesPrompter prompter;
+        int events = 1000000;
+        for (int i = 1; i + 1 < argc; ++i)
+            if (qstrcmp(argv[i], "--big") == 0 && QByteArray(argv[i + 1]).toInt() > 0)
+                events = QByteArray(argv[i + 1]).toInt();
+        bigData(events, cacheArgument(argc, argv));
+        return 0;
+    }
 
     BenchFolder folder(bankArgument(argc, argv));
     if (!folder.isValid()) {

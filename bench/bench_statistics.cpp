@@ -6,9 +6,10 @@
 //          generated month of practice (chapters every day, a paper a week).
 // --big:   a generated bank of 50 000 questions and a learner file of EVENTS
 //          answers (1 000 000 unless given) over a year; the time from the click
-//          on 学习统计 to its page painted, the first time and shown again.
+//          on 学习统计 to its page painted, the first time and shown again, a
+//          change of range, and each read and the page assembly on their own.
+// --cache DIR: keeps the generated bank and learner file there for later runs.
 #include "BenchSupport.h"
-#include "BankGenerator.h"
 #include "app/ModuleFrames.h"
 #include "core/AppSettings.h"
 #include "core/BankInstall.h"
@@ -19,6 +20,9 @@
 #include "core/gui/HtmlView.h"
 #include "core/learner/AnswerEvents.h"
 #include "core/learner/LearnerFile.h"
+#include "core/MainDm.h"
+#include "core/bank/learner/StatisticsReads.h"
+#include "shell/markup/StatisticsPage.h"
 #include "modules/StatisticsFrm.h"
 #include "shell/MainFrm.h"
 #include "shell/ProgramSession.h"
@@ -34,92 +38,6 @@
 #include <map>
 
 namespace {
-
-// The questions of one set, with its module key and its item's caption.
-struct Set
-{
-    qint64 sub = 0;
-    qint64 item = 0;
-    QString moduleKey;
-    QString caption;
-    QList<qint64> questions;
-};
-
-QList<Set> ReadSets(const QString &bankPath)
-{
-    TSQLiteDatabase bank(bankPath, AppSettings::databaseKey(), TSQLiteDatabase::OpenMode::ExistingOnly);
-    TSQLiteTable t = bank.getTable(QStringLiteral(
-        "select d.SubCategory, i.CategoryID, m.OrderIndex, i.DisplayText, q.MedicalID from CategoryDetail d "
-        "join CategoryInfo i on i.CategoryID = d.CategoryID join CategoryInfo g on g.CategoryID = i.pid "
-        "join CategoryInfo m on m.CategoryID = g.pid join MedicalInfo q on q.SubCategory = d.SubCategory "
-        "where m.OrderIndex in ('3', '4') order by d.SubCategory, q.MedicalID"));
-    QList<Set> sets;
-    for (; !t.eof(); t.next()) {
-        const qint64 sub = t.value(0).toLongLong();
-        if (sets.isEmpty() || sets.last().sub != sub)
-            sets << Set{sub, t.value(1).toLongLong(), t.value(2).toString(), t.value(3).toString(), {}};
-        sets.last().questions << t.value(4).toLongLong();
-    }
-    return sets;
-}
-
-// Practice from `first` to `last`: chapter pages of up to 30 questions in
-// evening sittings, `perDay` answers a day, and a paper every seventh day. A
-// set's accuracy is drawn once and rises by a few points a month.
-void WritePractice(const QString &learnerPath, const QList<Set> &sets, const QDate &first, const QDate &last, int perDay)
-{
-    QRandomGenerator random(7);
-    QList<const Set *> chapters;
-    std::map<qint64, QList<const Set *>> papers;
-    QHash<qint64, double> skill;
-    for (const Set &s : sets) {
-        (s.moduleKey == QLatin1String("3") ? chapters : papers[s.item]) << &s;
-        skill.insert(s.sub, 0.45 + 0.4 * random.generateDouble());
-    }
-    if (chapters.isEmpty())
-        return;
-    const QByteArray key = AppSettings::databaseKey();
-    TSQLiteDatabase db(QStringLiteral(":memory:"), QByteArray());
-    db.execSQL(QStringLiteral("ATTACH DATABASE ? AS learner KEY ?"), {learnerPath, QString::fromLatin1(key)});
-    db.beginTransaction();
-    qint64 serial = 0;
-    auto mark = [&](const QString &module, const QList<const Set *> &page, const QDateTime &at, double rise) {
-        Learner::MarkingRecord m;
-        m.uid = QStringLiteral("bench-%1").arg(++serial);
-        m.markedAt = at;
-        m.module = module;
-        m.item = page.first()->caption;
-        for (const Set *s : page) {
-            for (qint64 q : s->questions.mid(0, 30)) {
-                const double roll = random.generateDouble();
-                const auto outcome = roll < 0.04 ? Learner::Outcome::Unanswered
-                                     : roll < 0.04 + std::min(0.97, skill.value(s->sub) + rise) * 0.96 ? Learner::Outcome::Right
-                                                                                                          : Learner::Outcome::Wrong;
-                m.events << Learner::AnswerEvent{q, s->sub, outcome, QStringLiteral("A")};
-            }
-        }
-        Learner::RecordMarking(db, m);
-        return m.events.size();
-    };
-    const qint64 days = first.daysTo(last) + 1;
-    for (QDate day = first; day <= last; day = day.addDays(1)) {
-        const double rise = 0.1 * double(first.daysTo(day)) / double(std::max<qint64>(days, 30));
-        QDateTime at(day, QTime(19, 0));
-        // A day off now and then.
-        if (random.bounded(7) == 0)
-            continue;
-        for (int done = 0; done < perDay;) {
-            done += mark(QStringLiteral("SpecialPractice"), {chapters.at(random.bounded(int(chapters.size())))}, at, rise);
-            at = at.addSecs(300 + random.bounded(600));
-        }
-        if (first.daysTo(day) % 7 == 6 && !papers.empty()) {
-            auto paper = papers.begin();
-            std::advance(paper, random.bounded(int(papers.size())));
-            mark(QStringLiteral("SimulationExam"), paper->second, at.addSecs(3600), rise);
-        }
-    }
-    db.commit();
-}
 
 QString LearnerPath()
 {
@@ -163,7 +81,7 @@ void Shots(const QString &folder)
         Bench::BenchFolder program;
         PrepareLearner();
         if (practised)
-            WritePractice(LearnerPath(), ReadSets(program.bankPath()), QDate(2026, 8, 17), QDate(2026, 9, 15), 60);
+            Bench::Generate::practice(LearnerPath(), program.bankPath(), QDate(2026, 8, 17), QDate(2026, 9, 15), 60);
         ProgramSession session(ModuleFrames());
         TfrmMain *main = session.mainWindow();
         main->resize(1280, 900);
@@ -178,50 +96,119 @@ void Shots(const QString &folder)
     }
 }
 
-void Big(int events)
+// Milliseconds of `work`, the median of `runs` runs.
+template <typename Work>
+double MedianMs(int runs, Work work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return Bench::median(times);
+}
+
+// Each read of the page and the page's assembly on their own, so that the time
+// from the click can be split into reading, writing the page and the engine.
+void ReadFigures()
+{
+    using namespace Bank::Statistics;
+    const QDate today = Learner::StudyDay(Clock::now());
+    const auto sources = Learner::Stats::Sources{QStringLiteral("3"), QStringLiteral("SimulationExam")};
+    struct Range
+    {
+        const char *name;
+        Learner::Stats::Range range;
+    };
+    for (const Range r : {Range{"30 days", Learner::Stats::Range::Month}, Range{"one year", Learner::Stats::Range::Year},
+                          Range{"all", Learner::Stats::Range::All}}) {
+        const QDate from = Learner::Stats::RangeStart(r.range, today);
+        const QString tail = QStringLiteral(" (range %1)").arg(QLatin1String(r.name));
+        Bench::printFigure(QStringLiteral("read: day totals") + tail, MedianMs(5, [&] { DayTotals(*dmMain); }));
+        // As the page reads it: a range holding every day on record from the kept totals.
+        const auto days = DayTotals(*dmMain);
+        const bool holdsAll = !from.isValid() || !days || days->isEmpty() || from <= days->first().day;
+        Bench::printFigure(QStringLiteral("read: practice by item and type") + tail,
+                           MedianMs(5, [&] { PracticeByItemAndType(*dmMain, holdsAll ? QDate() : from); }));
+        Bench::printFigure(QStringLiteral("read: item recalls") + tail,
+                           MedianMs(5, [&] { ItemRecalls(*dmMain, sources.chapterModuleKey, today); }));
+        Bench::printFigure(QStringLiteral("read: this week's markings") + tail,
+                           MedianMs(5, [&] { MarkingTimes(*dmMain, today.addDays(1 - today.dayOfWeek())); }));
+        Bench::printFigure(QStringLiteral("read: section scores") + tail,
+                           MedianMs(5, [&] { SectionScores(*dmMain, sources.examModule, from); }));
+        Bench::printFigure(QStringLiteral("read: forecasts") + tail, MedianMs(5, [&] { ForecastPoints(*dmMain, from); }));
+        std::optional<Learner::Stats::Figures> figures;
+        Bench::printFigure(QStringLiteral("all figures computed") + tail,
+                           MedianMs(5, [&] { figures = Learner::Stats::Compute(*dmMain, sources, r.range, today); }));
+        if (figures) {
+            QString html;
+            Bench::printFigure(QStringLiteral("page assembled") + tail,
+                               MedianMs(5, [&] { html = Markup::StatisticsDocument(*figures); }));
+            Bench::printFigure(QStringLiteral("page size") + tail, double(html.toUtf8().size()) / 1024.0, QStringLiteral("KB"));
+        }
+    }
+}
+
+void Big(int events, const QString &cacheDir)
 {
     // The generated bank takes the demo bank's place, with the key of the folder's settings.
     Bench::BenchFolder program;
-    VellumBank::GeneratorOptions options;
-    std::printf("Generating a bank of %d questions...\n", options.questions);
-    std::fflush(stdout);
-    QFile::remove(program.bankPath());
-    VellumBank::generateBank(program.bankPath(), AppSettings::databaseKey(), options);
-    PrepareLearner();
-    const QDate today = Clock::today();
-    std::printf("Generating a learner file of about %d answers over a year...\n", events);
-    std::fflush(stdout);
-    QElapsedTimer t;
-    t.start();
-    WritePractice(LearnerPath(), ReadSets(program.bankPath()), today.addDays(-364), today, std::max(1, events * 7 / 6 / 365));
-    {
-        TSQLiteDatabase learner(LearnerPath(), AppSettings::databaseKey(), TSQLiteDatabase::OpenMode::ExistingOnly);
-        std::printf("  %lld answers on record, written in %.0f s; learner file %.0f MB\n",
-                    learner.getTable(QStringLiteral("select count(*) from AnswerEvent")).value(0).toLongLong(),
-                    double(t.elapsed()) / 1000.0, double(QFileInfo(LearnerPath()).size()) / 1e6);
-    }
+    Bench::Generate::bigProgram(program, events, cacheDir);
     ProgramSession session(ModuleFrames());
     TfrmMain *main = session.mainWindow();
     main->resize(1280, 900);
     main->show();
     Bench::Modules::open(main, Bench::Modules::Chapters);
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
     Bench::printFigure(QStringLiteral("statistics: first open (1M answers, 50k questions)"), OpenStatistics(main));
-    std::vector<double> again;
+    // The exam-day forecast and reviews due are computed beside the page, once
+    // it is painted; the figures below are taken after it, as it takes a core.
+    HtmlView *view = StatisticsFrame(*main)->view();
+    const bool filled = GuiTest::waitFor(
+        [view] { return !GuiTest::js(view, QStringLiteral("!!document.getElementById('readiness-pending')")).toBool(); }, 600000);
+    if (filled)
+        Bench::printFigure(QStringLiteral("statistics: forecast filled in, from the first click"), double(sinceFirst.nsecsElapsed()) / 1e6);
+    std::vector<double> again, content, charts;
+    // What the page's script took of it: the content replaced, the charts drawn (with the layout they ask for).
+    const auto pageTiming = [&content, &charts, view] {
+        content.push_back(GuiTest::js(view, QStringLiteral("vellumStats.timing.contentMs")).toDouble());
+        charts.push_back(GuiTest::js(view, QStringLiteral("vellumStats.timing.chartsMs")).toDouble());
+    };
     for (int run = 0; run < 7; ++run) {
         Bench::Modules::open(main, Bench::Modules::Chapters);
         again.push_back(OpenStatistics(main));
+        pageTiming();
     }
-    std::sort(again.begin(), again.end());
-    Bench::printFigure(QStringLiteral("statistics: shown again (1M answers, 50k questions)"), again.at(again.size() / 2));
-    for (const auto range : {Learner::Stats::Range::Year, Learner::Stats::Range::All}) {
-        QElapsedTimer r;
-        r.start();
-        StatisticsFrame(*main)->setRange(range);
-        GuiTest::waitPainted(StatisticsFrame(*main)->view());
-        Bench::printFigure(range == Learner::Stats::Range::Year ? QStringLiteral("statistics: range one year")
-                                                                 : QStringLiteral("statistics: range all"),
-                           double(r.nsecsElapsed()) / 1e6);
+    Bench::printFigure(QStringLiteral("statistics: shown again (1M answers, 50k questions)"), Bench::median(again));
+    Bench::printFigure(QStringLiteral("statistics: shown again, content replaced in the page"), Bench::median(content));
+    Bench::printFigure(QStringLiteral("statistics: shown again, charts drawn in the page"), Bench::median(charts));
+    for (const auto range : {Learner::Stats::Range::Year, Learner::Stats::Range::All, Learner::Stats::Range::Month}) {
+        std::vector<double> times;
+        content.clear();
+        charts.clear();
+        for (int run = 0; run < 5; ++run) {
+            // Away and back, so that every run changes the page.
+            StatisticsFrame(*main)->setRange(range == Learner::Stats::Range::Month ? Learner::Stats::Range::All
+                                                                                   : Learner::Stats::Range::Month);
+            GuiTest::waitPainted(StatisticsFrame(*main)->view());
+            QElapsedTimer r;
+            r.start();
+            StatisticsFrame(*main)->setRange(range);
+            GuiTest::waitPainted(StatisticsFrame(*main)->view());
+            times.push_back(double(r.nsecsElapsed()) / 1e6);
+            pageTiming();
+        }
+        const QString name = range == Learner::Stats::Range::Year  ? QStringLiteral("statistics: range one year")
+                             : range == Learner::Stats::Range::All ? QStringLiteral("statistics: range all")
+                                                                   : QStringLiteral("statistics: range 30 days");
+        Bench::printFigure(name, Bench::median(times));
+        Bench::printFigure(name + QStringLiteral(", content replaced in the page"), Bench::median(content));
+        Bench::printFigure(name + QStringLiteral(", charts drawn in the page"), Bench::median(charts));
     }
+    ReadFigures();
 }
 
 } // namespace
@@ -237,7 +224,8 @@ int main(int argc, char *argv[])
         if (arg == QLatin1String("--shots") && i + 1 < argc)
             Shots(QString::fromLocal8Bit(argv[++i]));
         else if (arg == QLatin1String("--big"))
-            Big(i + 1 < argc && QByteArray(argv[i + 1]).toInt() > 0 ? QByteArray(argv[++i]).toInt() : 1000000);
+            Big(i + 1 < argc && QByteArray(argv[i + 1]).toInt() > 0 ? QByteArray(argv[++i]).toInt() : 1000000,
+                Bench::cacheArgument(argc, argv));
     }
     return 0;
 }

@@ -1,9 +1,15 @@
 #include "BenchSupport.h"
 
+#include "BankGenerator.h"
 #include "core/AppSettings.h"
+#include "core/BankInstall.h"
+#include "core/Clock.h"
+#include "core/DataLocation.h"
 #include "core/GlobaUnit.h"
 #include "core/SQLiteDatabase.h"
 #include "core/gui/HtmlView.h"
+#include "core/learner/AnswerEvents.h"
+#include "core/learner/LearnerFile.h"
 #include "services/ShowMessageFrm.h"
 #include "shell/BaseTabFrm.h"
 #include "shell/MainFrm.h"
@@ -14,6 +20,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRandomGenerator>
 #include <QMap>
 #include <QPushButton>
 #include <QTest>
@@ -21,6 +30,7 @@
 #include <QWebEnginePage>
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 namespace Bench {
@@ -164,7 +174,162 @@ void wordPages(int pages)
     db->commit();
 }
 
+namespace {
+
+// The questions of one set, with its module key and its item's caption.
+struct Set
+{
+    qint64 sub = 0;
+    qint64 item = 0;
+    QString moduleKey;
+    QString caption;
+    QList<qint64> questions;
+};
+
+// The sets of the chapter and paper modules.
+QList<Set> readSets(const QString &bankPath)
+{
+    TSQLiteDatabase bank(bankPath, AppSettings::databaseKey(), TSQLiteDatabase::OpenMode::ExistingOnly);
+    TSQLiteTable t = bank.getTable(QStringLiteral(
+        "select d.SubCategory, i.CategoryID, m.OrderIndex, i.DisplayText, q.MedicalID from CategoryDetail d "
+        "join CategoryInfo i on i.CategoryID = d.CategoryID join CategoryInfo g on g.CategoryID = i.pid "
+        "join CategoryInfo m on m.CategoryID = g.pid join MedicalInfo q on q.SubCategory = d.SubCategory "
+        "where m.OrderIndex in ('3', '4') order by d.SubCategory, q.MedicalID"));
+    QList<Set> sets;
+    for (; !t.eof(); t.next()) {
+        const qint64 sub = t.value(0).toLongLong();
+        if (sets.isEmpty() || sets.last().sub != sub)
+            sets << Set{sub, t.value(1).toLongLong(), t.value(2).toString(), t.value(3).toString(), {}};
+        sets.last().questions << t.value(4).toLongLong();
+    }
+    return sets;
+}
+
+bool copyFile(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        return false;
+    QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return true;
+}
+
+} // namespace
+
+void practice(const QString &learnerPath, const QString &bankPath, const QDate &first, const QDate &last, int perDay)
+{
+    const QList<Set> sets = readSets(bankPath);
+    QRandomGenerator random(7);
+    QList<const Set *> chapters;
+    std::map<qint64, QList<const Set *>> papers;
+    QHash<qint64, double> skill;
+    for (const Set &s : sets) {
+        (s.moduleKey == QLatin1String("3") ? chapters : papers[s.item]) << &s;
+        skill.insert(s.sub, 0.45 + 0.4 * random.generateDouble());
+    }
+    if (chapters.isEmpty())
+        return;
+    const QByteArray key = AppSettings::databaseKey();
+    TSQLiteDatabase db(QStringLiteral(":memory:"), QByteArray());
+    db.execSQL(QStringLiteral("ATTACH DATABASE ? AS learner KEY ?"), {learnerPath, QString::fromLatin1(key)});
+    db.beginTransaction();
+    qint64 serial = 0;
+    auto mark = [&](const QString &module, const QList<const Set *> &page, const QDateTime &at, double rise) {
+        Learner::MarkingRecord m;
+        m.uid = QStringLiteral("bench-%1").arg(++serial);
+        m.markedAt = at;
+        m.module = module;
+        m.item = page.first()->caption;
+        for (const Set *s : page) {
+            for (qint64 q : s->questions.mid(0, 30)) {
+                const double roll = random.generateDouble();
+                const auto outcome = roll < 0.04 ? Learner::Outcome::Unanswered
+                                     : roll < 0.04 + std::min(0.97, skill.value(s->sub) + rise) * 0.96 ? Learner::Outcome::Right
+                                                                                                          : Learner::Outcome::Wrong;
+                m.events << Learner::AnswerEvent{q, s->sub, outcome, QStringLiteral("A")};
+            }
+        }
+        Learner::RecordMarking(db, m);
+        return m.events.size();
+    };
+    const qint64 days = first.daysTo(last) + 1;
+    for (QDate day = first; day <= last; day = day.addDays(1)) {
+        const double rise = 0.1 * double(first.daysTo(day)) / double(std::max<qint64>(days, 30));
+        QDateTime at(day, QTime(19, 0));
+        // A day off now and then.
+        if (random.bounded(7) == 0)
+            continue;
+        for (int done = 0; done < perDay;) {
+            done += mark(QStringLiteral("SpecialPractice"), {chapters.at(random.bounded(int(chapters.size())))}, at, rise);
+            at = at.addSecs(300 + random.bounded(600));
+        }
+        if (first.daysTo(day) % 7 == 6 && !papers.empty()) {
+            auto paper = papers.begin();
+            std::advance(paper, random.bounded(int(papers.size())));
+            mark(QStringLiteral("SimulationExam"), paper->second, at.addSecs(3600), rise);
+        }
+    }
+    db.commit();
+}
+
+void bigProgram(const BenchFolder &folder, int events, const QString &cacheDir)
+{
+    const QByteArray key = AppSettings::databaseKey();
+    const QString learnerPath = DataDir() + BankFiles::Learner;
+    const QDate today = Clock::today();
+    // The learner file's days run up to today: a file written on another day is not reused.
+    const QString cachedBank = cacheDir.isEmpty() ? QString() : QDir(cacheDir).filePath(QStringLiteral("bank-50000.db"));
+    const QString cachedLearner =
+        cacheDir.isEmpty() ? QString()
+                           : QDir(cacheDir).filePath(QStringLiteral("learner-%1-%2.db").arg(events).arg(today.toString(Qt::ISODate)));
+    if (!cachedBank.isEmpty() && QFileInfo::exists(cachedBank) && QFileInfo::exists(cachedLearner)) {
+        copyFile(cachedBank, folder.bankPath());
+        copyFile(cachedLearner, learnerPath);
+        std::printf("Bank and learner file copied from %s\n", qPrintable(cacheDir));
+    } else {
+        VellumBank::GeneratorOptions options;
+        std::printf("Generating a bank of %d questions...\n", options.questions);
+        std::fflush(stdout);
+        QFile::remove(folder.bankPath());
+        VellumBank::generateBank(folder.bankPath(), key, options);
+        QFile::remove(learnerPath);
+        Learner::Create(learnerPath, key);
+        std::printf("Generating a learner file of about %d answers over a year...\n", events);
+        std::fflush(stdout);
+        QElapsedTimer t;
+        t.start();
+        practice(learnerPath, folder.bankPath(), today.addDays(-364), today, std::max(1, events * 7 / 6 / 365));
+        std::printf("  written in %.0f s\n", double(t.elapsed()) / 1000.0);
+        if (!cacheDir.isEmpty() && QDir().mkpath(cacheDir)) {
+            copyFile(folder.bankPath(), cachedBank);
+            copyFile(learnerPath, cachedLearner);
+        }
+    }
+    TSQLiteDatabase learner(learnerPath, key, TSQLiteDatabase::OpenMode::ExistingOnly);
+    std::printf("  %lld answers on record; learner file %.0f MB, bank %.0f MB\n",
+                learner.getTable(QStringLiteral("select count(*) from AnswerEvent")).value(0).toLongLong(),
+                double(QFileInfo(learnerPath).size()) / 1e6, double(QFileInfo(folder.bankPath()).size()) / 1e6);
+    std::fflush(stdout);
+}
+
 } // namespace Generate
+
+QString cacheArgument(int argc, char *argv[])
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "--cache") == 0)
+            return QString::fromLocal8Bit(argv[i + 1]);
+    return qEnvironmentVariable("BENCH_CACHE");
+}
+
+double median(std::vector<double> figures)
+{
+    if (figures.empty())
+        return 0;
+    std::sort(figures.begin(), figures.end());
+    const size_t n = figures.size();
+    return n % 2 ? figures[n / 2] : (figures[n / 2 - 1] + figures[n / 2]) / 2.0;
+}
 
 namespace Modules {
 

@@ -10,7 +10,10 @@
 #include "TestSupport.h"
 
 #include <QString>
+#include <QDate>
+
 #include <functional>
+#include <vector>
 #include <sys/types.h>
 
 class BarItem;
@@ -54,7 +57,26 @@ int chapter(int questions);
 int paper();
 // Words so that the letter "Q" of every vocabulary group fills `pages` pages of 24.
 void wordPages(int pages);
+
+// Practice written into the learner file at `learnerPath` (which must exist)
+// from `first` to `last`, as markings of the bank at `bankPath`: chapter pages of
+// up to 30 questions in evening sittings, `perDay` answers a day (a day off now
+// and then) and a paper every seventh day. A set's accuracy is drawn once and
+// rises by a few points a month. The same arguments write the same events.
+void practice(const QString &learnerPath, const QString &bankPath, const QDate &first, const QDate &last, int perDay);
+
+// The large case of issue figures: the folder's bank replaced by a generated
+// bank of 50 000 questions and a learner file of about `events` answers over the
+// year up to today. Written once into `cacheDir` (when given) and copied from
+// there on later runs, as the writing takes minutes. Prints what it holds.
+void bigProgram(const BenchFolder &folder, int events, const QString &cacheDir);
 } // namespace Generate
+
+// --cache DIR (or the BENCH_CACHE variable): where bigProgram keeps its files.
+QString cacheArgument(int argc, char *argv[]);
+
+// The median of the figures (which it sorts); 0 for none.
+double median(std::vector<double> figures);
 
 // The toolbar modules by key ("1" study plan ... "7" contact). The only place
 // that knows how the main window holds its buttons and frames.

@@ -34,6 +34,8 @@
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 
+#include <utility>
+
 namespace {
 
 constexpr int PageWaitMs = 30000;
@@ -149,6 +151,11 @@ void TfrmStatistics::Refresh()
 {
     if (!dmMain)
         return;
+    if (m_exporting) {
+        // The export scrolls through the page as it stands: new figures wait for its end.
+        m_refreshAfterExport = true;
+        return;
+    }
     if (const auto passLine = Bank::Statistics::PassLine(*dmMain)) {
         const QSignalBlocker quiet(spnPassLine);
         spnPassLine->setValue(*passLine);
@@ -158,7 +165,41 @@ void TfrmStatistics::Refresh()
         return; // the failed read has been reported
     Learner::Stats::Figures shown = *figures;
     AddReadiness(shown);
-    wbStatistics->loadDocument(Markup::StatisticsDocument(shown), QUrl::fromLocalFile(ProgramDir()));
+    Show(shown);
+    if (shown.readinessPending) {
+        // The memory model of every answer takes both cores for a while on a
+        // large file: it starts once the page is on screen, not before.
+        const ReadinessKey key{shown.today, shown.answersOnRecord, shown.examDay};
+        const QPointer<TfrmStatistics> self(this);
+        wbStatistics->whenPainted([self, key] {
+            if (self)
+                self->StartReadiness(key);
+        });
+    }
+}
+
+void TfrmStatistics::Show(const Learner::Stats::Figures &figures)
+{
+    // The document once loaded stays: later figures replace its content, and
+    // the style and chart library are not loaded and compiled again.
+    if (m_documentLoaded && wbStatistics->readyState() == HtmlView::Complete && wbStatistics->lastLoadSucceeded()) {
+        const QPointer<TfrmStatistics> self(this);
+        const quint64 serial = ++m_showSerial;
+        wbStatistics->page()->runJavaScript(Markup::StatisticsRefillScript(figures), [self, serial, figures](const QVariant &done) {
+            // A page whose script did not take the figures is loaded whole (unless newer ones are on their way).
+            if (self && !done.toBool() && serial == self->m_showSerial)
+                self->Load(figures);
+        });
+        return;
+    }
+    ++m_showSerial;
+    Load(figures);
+}
+
+void TfrmStatistics::Load(const Learner::Stats::Figures &figures)
+{
+    m_documentLoaded = true;
+    wbStatistics->loadDocument(Markup::StatisticsDocument(figures), QUrl::fromLocalFile(ProgramDir()));
 }
 
 void TfrmStatistics::PassLineChanged(int percent)
@@ -198,6 +239,7 @@ void TfrmStatistics::AskAndExport(bool pdf)
 
 bool TfrmStatistics::ExportPng(const QString &path)
 {
+    const ExportHold hold(this);
     // The view shows one screen of the page: the page is scrolled a screen at a
     // time, each painted screen grabbed and joined below the ones before.
     QEventLoop loop;
@@ -247,6 +289,7 @@ bool TfrmStatistics::ExportPng(const QString &path)
 
 bool TfrmStatistics::ExportPdf(const QString &path)
 {
+    const ExportHold hold(this);
     bool finished = false;
     bool succeeded = false;
     const QMetaObject::Connection watch =
@@ -263,6 +306,18 @@ bool TfrmStatistics::ExportPdf(const QString &path)
     return succeeded;
 }
 
+TfrmStatistics::ExportHold::ExportHold(TfrmStatistics *frame) : m_frame(frame)
+{
+    m_frame->m_exporting = true;
+}
+
+TfrmStatistics::ExportHold::~ExportHold()
+{
+    m_frame->m_exporting = false;
+    if (std::exchange(m_frame->m_refreshAfterExport, false))
+        QMetaObject::invokeMethod(m_frame, &TfrmStatistics::Refresh, Qt::QueuedConnection);
+}
+
 void TfrmStatistics::AddReadiness(Learner::Stats::Figures &figures)
 {
     if (!figures.anyAnswer || !figures.examDay.isValid() || figures.examDay < figures.today)
@@ -274,7 +329,6 @@ void TfrmStatistics::AddReadiness(Learner::Stats::Figures &figures)
         return;
     }
     figures.readinessPending = true;
-    StartReadiness(key);
 }
 
 void TfrmStatistics::StartReadiness(const ReadinessKey &key)

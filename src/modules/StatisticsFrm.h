@@ -14,8 +14,9 @@ class QPushButton;
 class QSpinBox;
 class QThread;
 
-// 学习统计: the program's own page of where the learner stands, built anew from
-// the learner file and the bank each time it is shown or its range changes. A
+// 学习统计: the program's own page of where the learner stands, read anew from
+// the learner file and the bank each time it is shown or its range changes (the
+// document is loaded once and refilled with the new figures). A
 // strip above the page holds the range, the pass line of the marked papers and
 // the export; a chapter or type clicked in the page opens for practice in the
 // chapter module.
@@ -44,6 +45,27 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Shows the figures: refilled into the document shown, or the document loaded.
+    void Show(const Learner::Stats::Figures &figures);
+    void Load(const Learner::Stats::Figures &figures);
+    bool m_documentLoaded = false;
+    // While an export scrolls through the page, new figures (a forecast just
+    // computed) are shown only after it: the picture is of one page.
+    class ExportHold
+    {
+    public:
+        explicit ExportHold(TfrmStatistics *frame);
+        ~ExportHold();
+        ExportHold(const ExportHold &) = delete;
+        ExportHold &operator=(const ExportHold &) = delete;
+
+    private:
+        TfrmStatistics *m_frame;
+    };
+    bool m_exporting = false;
+    bool m_refreshAfterExport = false;
+    quint64 m_showSerial = 0; // counts the figures shown, so that a late failed refill loads only the newest
+
     void OpenRequested(const QUrl &url);
     void AskAndExport(bool pdf);
     void PassLineChanged(int percent);
@@ -62,7 +84,8 @@ private:
             return today == other.today && answers == other.answers && examDay == other.examDay;
         }
     };
-    // Fills in the figures' readiness, or starts computing it.
+    // Fills in the figures' readiness, or marks it pending (the page's owner
+    // starts computing it once the page is painted).
     void AddReadiness(Learner::Stats::Figures &figures);
     void StartReadiness(const ReadinessKey &key);
     void ReadinessDone(const ReadinessKey &key, const std::optional<Learner::Stats::Readiness> &result, const QString &error);

@@ -3,11 +3,13 @@
 // hold the same figures for screen readers and stay when the library is missing.
 // A link or a bar of a chapter asks the program to open it by setting the
 // fragment "open-<group>-<item>-<n>" (n makes every request a new fragment).
-var vellumStats = { charts: {}, requests: 0 };
+// The program shows other figures in the same document with
+// vellumStats.fill(markup, figures): the content is replaced and the charts are
+// drawn again, and the document with its chart library stays loaded.
+var vellumStats = { charts: {}, requests: 0, fill: null };
 
 (function () {
   'use strict';
-  var data = JSON.parse(document.getElementById('stats-data').textContent);
 
   function requestOpen(group, item) {
     if (!item || item === '0')
@@ -24,91 +26,109 @@ var vellumStats = { charts: {}, requests: 0 };
     requestOpen(link.getAttribute('data-group'), link.getAttribute('data-item'));
   });
 
-  if (typeof Chart === 'undefined')
-    return;
-
-  var style = getComputedStyle(document.documentElement);
-  function colour(name) { return style.getPropertyValue(name).trim(); }
-  var series = colour('--stats-series').split(',').map(function (c) { return c.trim(); });
-
-  Chart.defaults.animation = false;
-  Chart.defaults.responsive = true;
-  Chart.defaults.maintainAspectRatio = false;
-  Chart.defaults.color = colour('--stats-ink');
-  Chart.defaults.borderColor = colour('--stats-rule');
-  Chart.defaults.font.family = getComputedStyle(document.body).fontFamily;
-
-  function canvas(id) { return document.getElementById(id + '-chart'); }
-  var percentAxis = { min: 0, max: 100, ticks: { callback: function (v) { return v + '%'; } } };
-
-  if (canvas('daily')) {
-    vellumStats.charts.daily = new Chart(canvas('daily'), {
-      data: {
-        labels: data.daily.labels,
-        datasets: [
-          { type: 'bar', label: '答题数', data: data.daily.answered, backgroundColor: colour('--stats-bar'), yAxisID: 'count' },
-          { type: 'line', label: '正确率', data: data.daily.accuracy, borderColor: colour('--stats-line'),
-            backgroundColor: colour('--stats-line'), spanGaps: true, pointRadius: 2, yAxisID: 'percent' }
-        ]
-      },
-      options: { scales: { count: { position: 'left', beginAtZero: true }, percent: Object.assign({ position: 'right', grid: { drawOnChartArea: false } }, percentAxis) } }
-    });
-  }
-
-  function accuracyChart(id, rows) {
-    if (!canvas(id))
+  function draw(data) {
+    Object.keys(vellumStats.charts).forEach(function (id) { vellumStats.charts[id].destroy(); });
+    vellumStats.charts = {};
+    if (typeof Chart === 'undefined')
       return;
-    canvas(id).parentNode.style.height = Math.max(120, 28 * rows.length + 50) + 'px';
-    vellumStats.charts[id] = new Chart(canvas(id), {
-      type: 'bar',
-      data: {
-        labels: rows.map(function (r) { return r.name; }),
-        datasets: [{ label: '正确率', data: rows.map(function (r) { return r.percent; }), backgroundColor: colour('--stats-bar') }]
-      },
-      options: {
-        indexAxis: 'y',
-        scales: { x: percentAxis },
-        plugins: { legend: { display: false } },
-        onClick: function (event, elements) {
-          if (elements.length)
-            requestOpen(String(rows[elements[0].index].group), String(rows[elements[0].index].item));
-        }
-      }
-    });
-  }
-  accuracyChart('by-type', data.byType);
-  accuracyChart('by-chapter', data.byChapter);
 
-  if (canvas('forecast')) {
-    vellumStats.charts.forecast = new Chart(canvas('forecast'), {
-      type: 'line',
-      data: { labels: data.forecast.labels,
-        datasets: [{ label: '预计得分率', data: data.forecast.score, borderColor: colour('--stats-line'), backgroundColor: colour('--stats-line') }] },
-      options: { scales: { y: percentAxis }, plugins: { legend: { display: false } } }
-    });
-  }
-  if (canvas('due')) {
-    vellumStats.charts.due = new Chart(canvas('due'), {
-      type: 'bar',
-      data: { labels: data.due.labels, datasets: [{ label: '待复习', data: data.due.count, backgroundColor: colour('--stats-bar') }] },
-      options: { scales: { y: { beginAtZero: true } }, plugins: { legend: { display: false } } }
-    });
-  }
+    // Read at every drawing: the theme may have changed since the last.
+    var style = getComputedStyle(document.documentElement);
+    function colour(name) { return style.getPropertyValue(name).trim(); }
+    var series = colour('--stats-series').split(',').map(function (c) { return c.trim(); });
 
-  if (canvas('papers')) {
-    var datasets = [{ label: '总分', data: data.papers.total, borderColor: series[0], backgroundColor: series[0], borderWidth: 3 }];
-    data.papers.sections.forEach(function (section, i) {
-      var c = series[(i + 1) % series.length];
-      datasets.push({ label: section.name, data: section.values, borderColor: c, backgroundColor: c, borderWidth: 1.5, spanGaps: true });
-    });
-    if (data.papers.passLine > 0) {
-      datasets.push({ label: '及格线', data: data.papers.labels.map(function () { return data.papers.passLine; }),
-        borderColor: colour('--stats-pass'), borderDash: [6, 4], pointRadius: 0, borderWidth: 2 });
+    Chart.defaults.animation = false;
+    Chart.defaults.responsive = true;
+    Chart.defaults.maintainAspectRatio = false;
+    Chart.defaults.color = colour('--stats-ink');
+    Chart.defaults.borderColor = colour('--stats-rule');
+    Chart.defaults.font.family = getComputedStyle(document.body).fontFamily;
+
+    function canvas(id) { return document.getElementById(id + '-chart'); }
+    var percentAxis = { min: 0, max: 100, ticks: { callback: function (v) { return v + '%'; } } };
+
+    if (canvas('daily')) {
+      vellumStats.charts.daily = new Chart(canvas('daily'), {
+        data: {
+          labels: data.daily.labels,
+          datasets: [
+            { type: 'bar', label: '答题数', data: data.daily.answered, backgroundColor: colour('--stats-bar'), yAxisID: 'count' },
+            { type: 'line', label: '正确率', data: data.daily.accuracy, borderColor: colour('--stats-line'),
+              backgroundColor: colour('--stats-line'), spanGaps: true, pointRadius: 2, yAxisID: 'percent' }
+          ]
+        },
+        options: { scales: { count: { position: 'left', beginAtZero: true }, percent: Object.assign({ position: 'right', grid: { drawOnChartArea: false } }, percentAxis) } }
+      });
     }
-    vellumStats.charts.papers = new Chart(canvas('papers'), {
-      type: 'line',
-      data: { labels: data.papers.labels, datasets: datasets },
-      options: { scales: { y: percentAxis } }
-    });
+
+    function accuracyChart(id, rows) {
+      if (!canvas(id))
+        return;
+      canvas(id).parentNode.style.height = Math.max(120, 28 * rows.length + 50) + 'px';
+      vellumStats.charts[id] = new Chart(canvas(id), {
+        type: 'bar',
+        data: {
+          labels: rows.map(function (r) { return r.name; }),
+          datasets: [{ label: '正确率', data: rows.map(function (r) { return r.percent; }), backgroundColor: colour('--stats-bar') }]
+        },
+        options: {
+          indexAxis: 'y',
+          scales: { x: percentAxis },
+          plugins: { legend: { display: false } },
+          onClick: function (event, elements) {
+            if (elements.length)
+              requestOpen(String(rows[elements[0].index].group), String(rows[elements[0].index].item));
+          }
+        }
+      });
+    }
+    accuracyChart('by-type', data.byType);
+    accuracyChart('by-chapter', data.byChapter);
+
+    if (canvas('forecast')) {
+      vellumStats.charts.forecast = new Chart(canvas('forecast'), {
+        type: 'line',
+        data: { labels: data.forecast.labels,
+          datasets: [{ label: '预计得分率', data: data.forecast.score, borderColor: colour('--stats-line'), backgroundColor: colour('--stats-line') }] },
+        options: { scales: { y: percentAxis }, plugins: { legend: { display: false } } }
+      });
+    }
+    if (canvas('due')) {
+      vellumStats.charts.due = new Chart(canvas('due'), {
+        type: 'bar',
+        data: { labels: data.due.labels, datasets: [{ label: '待复习', data: data.due.count, backgroundColor: colour('--stats-bar') }] },
+        options: { scales: { y: { beginAtZero: true } }, plugins: { legend: { display: false } } }
+      });
+    }
+
+    if (canvas('papers')) {
+      var datasets = [{ label: '总分', data: data.papers.total, borderColor: series[0], backgroundColor: series[0], borderWidth: 3 }];
+      data.papers.sections.forEach(function (section, i) {
+        var c = series[(i + 1) % series.length];
+        datasets.push({ label: section.name, data: section.values, borderColor: c, backgroundColor: c, borderWidth: 1.5, spanGaps: true });
+      });
+      if (data.papers.passLine > 0) {
+        datasets.push({ label: '及格线', data: data.papers.labels.map(function () { return data.papers.passLine; }),
+          borderColor: colour('--stats-pass'), borderDash: [6, 4], pointRadius: 0, borderWidth: 2 });
+      }
+      vellumStats.charts.papers = new Chart(canvas('papers'), {
+        type: 'line',
+        data: { labels: data.papers.labels, datasets: datasets },
+        options: { scales: { y: percentAxis } }
+      });
+    }
   }
+
+  // How long the last filling took, content and charts apart (for the benchmark).
+  function timed(fillContent, data) {
+    var start = performance.now();
+    fillContent();
+    var drawn = performance.now();
+    draw(data);
+    vellumStats.timing = { contentMs: drawn - start, chartsMs: performance.now() - drawn };
+  }
+  vellumStats.fill = function (markup, data) {
+    timed(function () { document.getElementById('stats-page').innerHTML = markup; }, data);
+  };
+  timed(function () {}, JSON.parse(document.getElementById('stats-data').textContent));
 })();

@@ -141,7 +141,10 @@ std::optional<Figures> Compute(TdmMain &dm, const Sources &sources, Range range,
     }
 
     // Where the learner is weak.
-    const auto practice = PracticeByItemAndType(dm, from);
+    // A range that begins on or before the first day on record holds everything:
+    // the kept totals of all time answer it.
+    const bool holdsAll = !from.isValid() || allDays->isEmpty() || from <= allDays->first().day;
+    const auto practice = PracticeByItemAndType(dm, holdsAll ? QDate() : from);
     if (!practice)
         return std::nullopt;
     f.byType = SumBy(*practice, [](const PracticeRow &r) { return r.typeId; }, false);

@@ -297,6 +297,17 @@ void StatisticsTest::chartsAndTables_areDrawnAndNamed()
     QCOMPARE(pageText(view, QStringLiteral("document.querySelector('#calendar td[data-day=\"2026-03-09\"]').className")), QStringLiteral("level0"));
     // The daily chart holds every day of the range, 30 of them.
     QCOMPARE(js(view, QStringLiteral("vellumStats.charts.daily.data.labels.length")).toInt(), 30);
+    // Another range refills the same document: every chart is drawn anew on the
+    // page's own canvas (none left on a replaced one) with the range's days.
+    js(view, QStringLiteral("window.vellumSameDocument = true; 0"));
+    QVERIFY(reload(Learner::Stats::Range::Year));
+    QVERIFY(js(view, QStringLiteral("window.vellumSameDocument === true")).toBool());
+    QCOMPARE(js(view, QStringLiteral("vellumStats.charts.daily.data.labels.length")).toInt(), 365);
+    QCOMPARE(js(view, QStringLiteral("Object.keys(vellumStats.charts).filter(function (id) {"
+                                     " return vellumStats.charts[id].canvas !== document.getElementById(id + '-chart'); }).length"))
+                 .toInt(),
+             0);
+    QCOMPARE(pageText(view, QStringLiteral("document.querySelector('h1 .range').textContent")), QStringLiteral("（近一年）"));
     // Colours come from the page's variables, which the dark set replaces.
     const QString light = pageText(view, QStringLiteral("getComputedStyle(document.body).backgroundColor"));
     js(view, QStringLiteral("document.documentElement.setAttribute('data-theme', 'dark'); 0"));
@@ -386,6 +397,10 @@ void StatisticsTest::export_writesTheWholePageAsPngAndPdf()
 {
     start(true);
     QVERIFY(openStatistics());
+    // The forecast, computed once the page is painted, lengthens the page: the
+    // page's height is compared once it is in.
+    QVERIFY(waitFor([this] { return js(m_stats->view(), QStringLiteral("!!document.getElementById('due-table')")).toBool(); }, 60000));
+    QVERIFY(waitPainted(m_stats->view()));
     QTemporaryDir dir;
     const QString png = dir.filePath(QStringLiteral("统计.png"));
     const QString pdf = dir.filePath(QStringLiteral("统计.pdf"));

@@ -294,6 +294,18 @@ QJsonObject ChartData(const Figures &f)
     };
 }
 
+QString PageContent(const Figures &f)
+{
+    QString body = QStringLiteral("<h1>学习统计 <span class=\"range\">（%1）</span></h1>").arg(RangeCaption(f.range));
+    if (!f.anyAnswer) {
+        body += QStringLiteral("<p id=\"stats-empty\" class=\"empty\">%1</p>").arg(Esc(EmptyText));
+        body += ReadySection(f);
+    } else {
+        body += TodaySection(f) + WeakSection(f) + PapersSection(f) + ReadySection(f);
+    }
+    return body;
+}
+
 } // namespace
 
 QString PercentText(qint64 right, qint64 answered)
@@ -324,25 +336,25 @@ bool ParseOpenRequest(const QString &fragment, OpenRequest *request)
 
 QString StatisticsDocument(const Figures &f)
 {
-    QString body;
-    body += QStringLiteral("<h1>学习统计 <span class=\"range\">（%1）</span></h1>").arg(RangeCaption(f.range));
-    if (!f.anyAnswer) {
-        body += QStringLiteral("<p id=\"stats-empty\" class=\"empty\">%1</p>").arg(Esc(EmptyText));
-        body += ReadySection(f);
-    } else {
-        body += TodaySection(f) + WeakSection(f) + PapersSection(f) + ReadySection(f);
-    }
     // "</" cannot end the data block early: the JSON writer leaves "/" alone, so
     // every "<" is written as its escape.
     const QString data = QString::fromUtf8(QJsonDocument(ChartData(f)).toJson(QJsonDocument::Compact))
                              .replace(QLatin1Char('<'), QStringLiteral("\\u003c"));
     return QStringLiteral("<!DOCTYPE html>\n<html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><title>学习统计</title>"
                           "<link rel=\"stylesheet\" href=\"images/Template/css/statistics.css\"></head>"
-                          "<body class=\"statistics\">%1"
+                          "<body class=\"statistics\"><div id=\"stats-page\">%1</div>"
                           "<script type=\"application/json\" id=\"stats-data\">%2</script>"
                           "<script src=\"images/Template/js/vendor/chart.umd.js\"></script>"
                           "<script src=\"images/Template/js/statistics.js\"></script></body></html>\n")
-        .arg(body, data);
+        .arg(PageContent(f), data);
+}
+
+QString StatisticsRefillScript(const Figures &f)
+{
+    // A JSON array is a script expression: the markup and the figures arrive as
+    // the strings and objects they are, whatever they hold.
+    const QByteArray arguments = QJsonDocument(QJsonArray{PageContent(f), ChartData(f)}).toJson(QJsonDocument::Compact);
+    return QStringLiteral("vellumStats.fill.apply(null, %1); true").arg(QString::fromUtf8(arguments));
 }
 
 } // namespace Markup

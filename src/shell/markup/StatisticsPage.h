@@ -13,6 +13,12 @@ namespace Markup {
 
 QString StatisticsDocument(const Learner::Stats::Figures &figures);
 
+// The call that refills a statistics document already shown with other figures
+// (a range changed, the page shown again): the page's content and chart figures
+// are replaced and the charts drawn again, without loading the document, its
+// style and its chart library anew.
+QString StatisticsRefillScript(const Learner::Stats::Figures &figures);
+
 // The chapter a fragment of the statistics page asks to open; false for any other fragment.
 struct OpenRequest
 {

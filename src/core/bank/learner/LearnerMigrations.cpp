@@ -92,6 +92,32 @@ const QList<QStringList> &LearnerMigrations()
             QStringLiteral("create table if not exists %1.DayPlanQuestion (StudyDay TEXT NOT NULL, Position INTEGER NOT NULL, "
                            "QuestionID INTEGER NOT NULL, PRIMARY KEY (StudyDay, Position))"),
         },
+        // 6: the totals the statistics page reads at every showing, kept whole so
+        // that it reads a row a study day and a row a set rather than a row a day
+        // and set: answered and right by study day and by set over all time, and
+        // the questions' totals by set in one index (the estimated recall of a
+        // chapter reads the index alone). Filled from the day-and-set totals,
+        // which equal the events on record; kept by a trigger of their own.
+        {
+            QStringLiteral("create table if not exists %1.StudyDayTally (StudyDay TEXT PRIMARY KEY, Answered INTEGER NOT NULL, "
+                           "Correct INTEGER NOT NULL) without rowid"),
+            QStringLiteral("create table if not exists %1.SetTally (SubCategory INTEGER PRIMARY KEY, Answered INTEGER NOT NULL, "
+                           "Correct INTEGER NOT NULL)"),
+            QStringLiteral("create index if not exists %1.QuestionTally_Recall on QuestionTally "
+                           "(SubCategory, Answered, Correct, LastDay, LastCorrect)"),
+            QStringLiteral("delete from %1.StudyDayTally"),
+            QStringLiteral("insert into %1.StudyDayTally select StudyDay, sum(Answered), sum(Correct) from %1.DayTally group by StudyDay"),
+            QStringLiteral("delete from %1.SetTally"),
+            QStringLiteral("insert into %1.SetTally select SubCategory, sum(Answered), sum(Correct) from %1.DayTally group by SubCategory"),
+            QStringLiteral("create trigger if not exists %1.AnswerEvent_Totals after insert on AnswerEvent begin "
+                           "insert or ignore into StudyDayTally values (new.StudyDay, 0, 0); "
+                           "update StudyDayTally set Answered = Answered + (new.Outcome in (1, 2)), Correct = Correct + (new.Outcome = 1) "
+                           "where StudyDay = new.StudyDay; "
+                           "insert or ignore into SetTally values (new.SubCategory, 0, 0); "
+                           "update SetTally set Answered = Answered + (new.Outcome in (1, 2)), Correct = Correct + (new.Outcome = 1) "
+                           "where SubCategory = new.SubCategory; "
+                           "end"),
+        },
     };
     return steps;
 }

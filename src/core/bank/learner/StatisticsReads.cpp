@@ -15,16 +15,15 @@ QString DayText(const QDate &day)
 }
 
 const QString DayTotalsQuery = QStringLiteral(
-    "select StudyDay, sum(Answered), sum(Correct) from learner.DayTally group by StudyDay "
-    "having sum(Answered) > 0 order by StudyDay");
+    "select StudyDay, Answered, Correct from learner.StudyDayTally where Answered > 0 order by StudyDay");
 
-// The totals of the range by set first (a few rows a day), then joined to the
+// The totals of the range by set first (a few rows a day, or the kept totals of
+// every set when the range holds everything on record), then joined to the
 // bank's sets, items, groups and modules.
 const QString PracticeQuery = QStringLiteral(
     "select i.CategoryID, i.pid, i.DisplayText, coalesce(m.OrderIndex, ''), d.CategoryTypeID, "
     "coalesce(t.CategoryTypeText, ''), sum(a.Answered), sum(a.Correct) "
-    "from (select SubCategory, sum(Answered) as Answered, sum(Correct) as Correct from learner.DayTally "
-    "where StudyDay >= ? group by SubCategory) a "
+    "from %1 a "
     "join main.CategoryDetail d on d.SubCategory = a.SubCategory "
     "join main.CategoryInfo i on i.CategoryID = d.CategoryID "
     "left join main.CategoryInfo g on g.CategoryID = i.pid "
@@ -32,6 +31,10 @@ const QString PracticeQuery = QStringLiteral(
     "left join main.CategoryType t on t.CategoryTypeID = d.CategoryTypeID "
     "where a.Answered > 0 "
     "group by i.CategoryID, d.CategoryTypeID");
+const QString PracticeOfRangeQuery = PracticeQuery.arg(QStringLiteral(
+    "(select SubCategory, sum(Answered) as Answered, sum(Correct) as Correct from learner.DayTally "
+    "where StudyDay >= ? group by SubCategory)"));
+const QString PracticeOfAllQuery = PracticeQuery.arg(QStringLiteral("learner.SetTally"));
 
 // SQLite of this version has no exponent function: the forgetting factor is a
 // step by days since the last answer.
@@ -98,7 +101,7 @@ std::optional<QList<DayTotal>> DayTotals(TdmMain &dm)
 std::optional<QList<PracticeRow>> PracticeByItemAndType(TdmMain &dm, const QDate &from)
 {
     return ReportedRead(dm, [&]() -> std::optional<QList<PracticeRow>> {
-        const auto rows = dm.OpenSQL(PracticeQuery, {DayText(from)});
+        const auto rows = from.isValid() ? dm.OpenSQL(PracticeOfRangeQuery, {DayText(from)}) : dm.OpenSQL(PracticeOfAllQuery);
         if (!rows)
             return std::nullopt;
         QList<PracticeRow> practice;

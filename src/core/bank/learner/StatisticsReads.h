@@ -11,7 +11,8 @@ class TdmMain;
 
 // The reads behind the statistics page: over the bank with the learner file
 // attached as "learner", from the running totals the learner file keeps at every
-// event (DayTally, QuestionTally) and from the markings, never from every event.
+// event (StudyDayTally, SetTally, DayTally, QuestionTally) and from the
+// markings, never from every event.
 // Each read gives no value when it failed (reported once, by the data module).
 namespace Bank::Statistics {
 
@@ -71,8 +72,9 @@ struct SectionScore
 // Every study day with answers, in order.
 std::optional<QList<DayTotal>> DayTotals(TdmMain &dm);
 
-// Answers from the study day `from` on (all when invalid), by item and question
-// type, for every set the bank still holds.
+// Answers from the study day `from` on (all when invalid: read from the kept
+// totals of every set, much the quickest), by item and question type, for every
+// set the bank still holds.
 std::optional<QList<PracticeRow>> PracticeByItemAndType(TdmMain &dm, const QDate &from);
 
 // Every item of the module with its number of questions and the sum of its

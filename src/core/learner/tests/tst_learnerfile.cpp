@@ -134,6 +134,14 @@ private slots:
         // By hand: the day before 1 wrong; the noon day 101 right and wrong, 102 wrong, 103 unanswered; the day after 2 right.
         QCOMPARE(days, QStringList({QStringLiteral("2026-12-14/12/1/0"), QStringLiteral("2026-12-15/12/3/1"),
                                     QStringLiteral("2026-12-16/12/2/2")}));
+        // The totals by study day and by set over all time, the same events summed another way.
+        QCOMPARE(rows(QStringLiteral("select StudyDay, Answered, Correct from StudyDayTally order by 1")),
+                 rows(QStringLiteral("select StudyDay, sum(Outcome in (1, 2)), sum(Outcome = 1) from AnswerEvent group by 1 order by 1")));
+        QCOMPARE(rows(QStringLiteral("select StudyDay, Answered, Correct from StudyDayTally order by 1")),
+                 QStringList({QStringLiteral("2026-12-14/1/0"), QStringLiteral("2026-12-15/3/1"), QStringLiteral("2026-12-16/2/2")}));
+        QCOMPARE(rows(QStringLiteral("select SubCategory, Answered, Correct from SetTally order by 1")),
+                 rows(QStringLiteral("select SubCategory, sum(Outcome in (1, 2)), sum(Outcome = 1) from AnswerEvent group by 1 order by 1")));
+        QCOMPARE(rows(QStringLiteral("select SubCategory, Answered, Correct from SetTally")), QStringList{QStringLiteral("12/6/3")});
         // Question 102: wrong the day before, wrong at noon, right the day after (its last answer).
         QCOMPARE(rows(QStringLiteral("select QuestionID, Answered, Correct, LastDay, LastCorrect from QuestionTally order by 1")),
                  QStringList({QStringLiteral("101/2/1/2026-12-15/0"), QStringLiteral("102/3/1/2026-12-16/1"),
