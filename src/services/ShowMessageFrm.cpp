@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QWebEnginePage>
+#include <utility>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -111,7 +112,6 @@ void TfrmShowMessage::WarmUp(const QString &sampleHtml)
         m_warmSample = sampleHtml;
         return;
     }
-    m_warmSample.clear();
     // Not through the bridge: nothing waits for it, and it never reports to the
     // learner. Scripts reach the page in order, so a message given meanwhile comes
     // after it; the element is left alone once it holds anything.
@@ -127,7 +127,7 @@ void TfrmShowMessage::wbMessageContainerDocumentComplete()
 {
     IsLoading = false;
     if (!m_warmSample.isEmpty())
-        WarmUp(m_warmSample);
+        WarmUp(std::exchange(m_warmSample, QString()));
     // A message given while the page was loading goes in now, always as HTML.
     // Before the first message there is nothing to put in, and the hidden page
     // is left alone: the engine may not answer scripts of a page never shown.
