@@ -3,14 +3,20 @@
 // events to the new content painted on screen. scripts/bench.sh runs it several
 // times and tabulates the figure lines it prints.
 //
-//   QTWEBENGINE_DISABLE_SANDBOX=1 xvfb-run -a -s "-screen 0 1600x1000x24" build-release/bench/bench_learner [--bank FILE] [--soak [--switches N]]
+//   QTWEBENGINE_DISABLE_SANDBOX=1 xvfb-run -a -s "-screen 0 1600x1000x24" build-release/bench/bench_learner [--bank FILE] [--soak [--switches N]] [--unprepared]
 //
-// Without --soak: side-bar click to page painted for generated chapters of 9, 60
-// and 200 questions, a generated paper of 100 questions in 5 sections, a lesson,
-// a page of 24 words and the review page; the mark button to the score table
-// painted; Enter in the lookup box to the word entry painted; memory of the
-// program and its web-engine helpers after every module was opened. Each click is
-// taken on its second round, the first having loaded what a session loads once.
+// --unprepared: nothing is prepared after the first paint (no web view made ahead
+// for the next module, no score table laid out in the message window), to compare.
+//
+// Without --soak: a toolbar click to the module's first page painted, for every
+// module but the study plan (shown at start); side-bar click to page painted for
+// generated chapters of 9, 60 and 200 questions, a generated paper of 100
+// questions in 5 sections, a lesson, a page of 24 words and the review page; the
+// mark button to the score table painted; Enter in the lookup box to the word
+// entry painted; memory of the program and its web-engine helpers once the first
+// page has been shown for a while and after every module was opened. Every click
+// is timed twice: the first time in the session ("[first]": what a session pays
+// once, a learner every day) and again later.
 //
 // With --soak: 1000 page switches (or N) across all modules with a marking every
 // fifth (200 markings); memory at the start and the end, the memory's path every
@@ -47,6 +53,7 @@
 #include "shell/BaseTabFrm.h"
 #include "shell/MainFrm.h"
 #include "shell/ProgramSession.h"
+#include "shell/ViewReserve.h"
 #include "shell/widgets/GroupBar.h"
 
 #include <QApplication>
@@ -78,6 +85,11 @@ struct Generated
     int paper = 0;
 };
 
+// The pause after the first page is painted before the first click.
+constexpr int LearnerReadsFirstPageMs = 3000;
+// The pause after a module's page is painted before the toolbar click on the next.
+constexpr int LearnerLooksAtPageMs = 1500;
+
 void printMemory(const QString &when)
 {
     const Memory memory = memoryOf(getpid());
@@ -98,7 +110,13 @@ double clickItem(TfrmBaseTab *frame, BarItem *item)
     return timeToPainted(frame->view(), [item] { click(item); });
 }
 
-// Times a click on each item, after a first round that is not counted.
+// A figure of the first round (the first time in the session) or of the second.
+void printRound(int round, const QString &name, double ms, int pageSize = 0)
+{
+    printFigure(round == 0 ? firstTime(name) : name, ms, QStringLiteral("ms"), pageSize);
+}
+
+// Times a click on each item: the first time in the session, then again.
 void timeClicks(TfrmBaseTab *frame, const QList<QPair<QString, BarItem *>> &items)
 {
     for (int round = 0; round < 2; ++round)
@@ -108,8 +126,21 @@ void timeClicks(TfrmBaseTab *frame, const QList<QPair<QString, BarItem *>> &item
                 continue;
             }
             const double ms = clickItem(frame, item);
-            if (round == 1)
-                printFigure(QStringLiteral("click %1").arg(name), ms, QStringLiteral("ms"), questionCount(frame->view()));
+            printRound(round, QStringLiteral("click %1").arg(name), ms, questionCount(frame->view()));
+        }
+}
+
+// Every module but the study plan opened with a click on its toolbar button: the
+// first time (the click makes the frame), then again from the module before it.
+// The learner looks at each module's page before the next click.
+void moduleOpenFigures(TfrmMain *main)
+{
+    for (int round = 0; round < 2; ++round)
+        for (const QString &key : Modules::Keys) {
+            if (key == Modules::StudyPlan)
+                continue;
+            waitFor([] { return false; }, LearnerLooksAtPageMs);
+            printRound(round, QStringLiteral("open module %1").arg(key), timeModuleOpen(main, key));
         }
 }
 
@@ -146,8 +177,7 @@ void chapterFigures(TfrmMain *main, const Generated &generated)
         // A learner marks a page that has long shown their answers.
         waitPainted(chapters->view());
         const double ms = timeToMessagePainted([&] { QTest::mouseClick(markButton(chapters), Qt::LeftButton); });
-        if (round == 1)
-            printFigure(QStringLiteral("mark 60q"), ms);
+        printRound(round, QStringLiteral("mark 60q"), ms);
     }
 
     for (int round = 0; round < 2; ++round) {
@@ -158,8 +188,7 @@ void chapterFigures(TfrmMain *main, const Generated &generated)
             break;
         }
         const double ms = timeToPainted(chapters->view(), [review] { click(review); });
-        if (round == 1)
-            printFigure(QStringLiteral("click review"), ms, QStringLiteral("ms"), questionCount(chapters->view()));
+        printRound(round, QStringLiteral("click review"), ms, questionCount(chapters->view()));
     }
 }
 
@@ -188,10 +217,8 @@ void wordFigures(TfrmMain *main)
     for (int round = 0; round < 2; ++round) {
         const double down = timeToPainted(words->view(), [pages] { QTest::keyClick(pages, Qt::Key_Down); });
         const double up = timeToPainted(words->view(), [pages] { QTest::keyClick(pages, Qt::Key_Up); });
-        if (round == 1) {
-            printFigure(QStringLiteral("vocabulary page 24w (page 2)"), down, QStringLiteral("ms"), 24);
-            printFigure(QStringLiteral("vocabulary page 24w (page 1)"), up, QStringLiteral("ms"), 24);
-        }
+        printRound(round, QStringLiteral("vocabulary page 24w (page 2)"), down, 24);
+        printRound(round, QStringLiteral("vocabulary page 24w (page 1)"), up, 24);
     }
 }
 
@@ -209,8 +236,7 @@ void lookupFigure(TfrmMain *main)
         search->selectAll();
         QTest::keyClicks(search, word);
         const double ms = timeToMessagePainted([search] { QTest::keyClick(search, Qt::Key_Return); });
-        if (round == 1)
-            printFigure(QStringLiteral("lookup Enter"), ms);
+        printRound(round, QStringLiteral("lookup Enter"), ms);
     }
 }
 
@@ -519,6 +545,11 @@ int main(int argc, char *argv[])
     YesPrompter prompter;
     ProgramSession session(ModuleFrames());
     TfrmMain *main = session.mainWindow();
+    if (hasFlag(argc, argv, "--unprepared")) {
+        QObject::disconnect(main, &TfrmMain::firstPagePainted, nullptr, nullptr);
+        if (main->viewReserve())
+            main->viewReserve()->setWanted(false);
+    }
     main->resize(1280, 800);
     main->show();
     if (TfrmBaseTab *first = Modules::frame(main, Modules::StudyPlan))
@@ -528,6 +559,11 @@ int main(int argc, char *argv[])
         soak(main, generated, switchesArgument(argc, argv));
         return 0;
     }
+    // A learner reads the first page before the first click: what the program does
+    // when idle after its first paint is done by then.
+    waitFor([] { return false; }, LearnerReadsFirstPageMs);
+    printMemory(QStringLiteral("first page shown"));
+    moduleOpenFigures(main);
     chapterFigures(main, generated);
     examAndLectureFigures(main, generated);
     wordFigures(main);

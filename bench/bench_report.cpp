@@ -97,27 +97,43 @@ QString cell(const Figure *figure)
     return text;
 }
 
+// A figure of the first time in a session is named "<name> [first]": it stands in
+// the "first" column of the row of <name>.
+const QString FirstSuffix = QStringLiteral(" [first]");
+
+QString firstCell(const Figure *figure)
+{
+    if (!figure)
+        return QStringLiteral("%1").arg(QString(), 9);
+    if (figure->samples.isEmpty())
+        return QStringLiteral("%1").arg(QStringLiteral("timed out"), 9);
+    return QStringLiteral("%1").arg(figure->median(), 9, 'f', 1);
+}
+
 void printTable(const QList<Column> &columns, int cores, int runs)
 {
     QTextStream out(stdout);
-    out << "vellum benchmark: " << cores << " cores (nproc), " << runs << " runs; times from the input event to the page painted\n";
+    out << "vellum benchmark: " << cores << " cores (nproc), " << runs << " runs; times from the input event to the page painted;\n"
+        << "first: the first time in the session (median); later: the same input again (median, min, max)\n";
     out << QStringLiteral("%1 %2").arg(QString(), -44).arg(QString(), -6);
     for (const Column &c : columns)
-        out << QStringLiteral("   %1").arg(QStringLiteral("%1: median      min      max").arg(c.bank), 27);
+        out << QStringLiteral("   %1 %2").arg(QStringLiteral("%1 first").arg(c.bank), 9).arg(QStringLiteral("later: median      min      max"), 27);
     out << '\n';
     QStringList names;
     for (const Column &c : columns)
-        for (const Figure &f : c.figures)
-            if (!names.contains(f.name))
-                names << f.name;
+        for (const Figure &f : c.figures) {
+            const QString name = f.name.endsWith(FirstSuffix) ? f.name.chopped(FirstSuffix.size()) : f.name;
+            if (!names.contains(name))
+                names << name;
+        }
     for (const QString &name : names) {
         QString unit;
         for (const Column &c : columns)
-            if (const Figure *f = c.find(name))
+            if (const Figure *f = c.find(name) ? c.find(name) : c.find(name + FirstSuffix))
                 unit = f->unit;
         out << QStringLiteral("%1 %2").arg(name, -44).arg(unit, -6);
         for (const Column &c : columns)
-            out << QStringLiteral("   ") << cell(c.find(name));
+            out << QStringLiteral("   ") << firstCell(c.find(name + FirstSuffix)) << QStringLiteral(" ") << cell(c.find(name));
         out << '\n';
     }
 }
@@ -163,7 +179,7 @@ QImage plot(const QList<Column> &columns)
     double maxMs = 0;
     for (const Column &c : columns)
         for (const Figure &f : c.figures)
-            if (f.pageSize > 0 && f.unit == QLatin1String("ms") && !f.samples.isEmpty()) {
+            if (f.pageSize > 0 && f.unit == QLatin1String("ms") && !f.samples.isEmpty() && !f.name.endsWith(FirstSuffix)) {
                 maxSize = std::max(maxSize, f.pageSize);
                 maxMs = std::max(maxMs, f.max());
             }
@@ -221,7 +237,7 @@ QImage plot(const QList<Column> &columns)
         p.setBrush(colour);
         int drawn = 0;
         for (const Figure &f : columns.at(i).figures) {
-            if (f.pageSize <= 0 || f.unit != QLatin1String("ms") || f.samples.isEmpty())
+            if (f.pageSize <= 0 || f.unit != QLatin1String("ms") || f.samples.isEmpty() || f.name.endsWith(FirstSuffix))
                 continue;
             // Labels of neighbouring points above and below in turn, so that they do not overlap.
             const QPointF label = ++drawn % 2 ? QPointF(8, -4) : QPointF(8, 12);

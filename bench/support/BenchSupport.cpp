@@ -41,6 +41,11 @@ void printFigure(const QString &name, double value, const QString &unit, int pag
     std::fflush(stdout);
 }
 
+QString firstTime(const QString &name)
+{
+    return name + QStringLiteral(" [first]");
+}
+
 QString bankArgument(int argc, char *argv[])
 {
     for (int i = 1; i + 1 < argc; ++i)
@@ -349,6 +354,43 @@ double timeToPainted(HtmlView *view, const std::function<void()> &input)
     // The time is taken when the paint of what the input brought is reported, not
     // when the wait notices it.
     view->whenPainted([&timer, &elapsed] { elapsed = timer.nsecsElapsed() / 1e6; });
+    if (!waitFor([&elapsed] { return elapsed >= 0; }, 30000))
+        return -1;
+    return elapsed;
+}
+
+double timeModuleOpen(TfrmMain *main, const QString &key)
+{
+    MenuButton *button = nullptr;
+    for (int i = 0; i < 10 && !button; ++i)
+        if (main->menuButton(i) && main->menuButton(i)->Hint == key && main->isMenuButtonShown(i))
+            button = main->menuButton(i);
+    if (!button)
+        return -1;
+    QElapsedTimer timer;
+    double elapsed = -1;
+    timer.start();
+    QTest::mouseClick(button, Qt::LeftButton);
+    TfrmBaseTab *frame = main->frameForKey(key);
+    if (!frame)
+        return -1;
+    HtmlView *view = frame->view();
+    const auto askPaint = [view, &timer, &elapsed] {
+        view->whenPainted([&timer, &elapsed] { elapsed = timer.nsecsElapsed() / 1e6; });
+    };
+    if (view->readyState() == HtmlView::Complete) {
+        askPaint(); // shown before: the click only brings it to the front
+    } else {
+        // Connected after the frame's own handler, so it runs once the frame has
+        // filled the page; a page that loads another document waits for that one.
+        auto filled = std::make_shared<QMetaObject::Connection>();
+        *filled = QObject::connect(view, &HtmlView::documentComplete, view, [view, filled, askPaint] {
+            if (view->readyState() != HtmlView::Complete)
+                return;
+            QObject::disconnect(*filled);
+            askPaint();
+        });
+    }
     if (!waitFor([&elapsed] { return elapsed >= 0; }, 30000))
         return -1;
     return elapsed;

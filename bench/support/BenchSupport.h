@@ -26,6 +26,9 @@ namespace Bench {
 // One figure on stdout: "figure<TAB>name<TAB>value<TAB>unit<TAB>page size" (size 0:
 // not a page). bench_report reads these lines.
 void printFigure(const QString &name, double value, const QString &unit = QStringLiteral("ms"), int pageSize = 0);
+// The name of what a session pays the first time it does `name` (bench_report puts
+// it in the "first" column beside the later figure of the same name).
+QString firstTime(const QString &name);
 
 // The command line shared by the programs: --bank FILE (or the BANK variable)
 // puts that bank (with the demo key) in place of the demo bank.
@@ -102,6 +105,10 @@ using GuiTest::waitPainted;
 
 // Milliseconds from `input` (a real input event) to the view's new content painted.
 double timeToPainted(HtmlView *view, const std::function<void()> &input);
+// Milliseconds from a click on the toolbar button of a module to its first page
+// filled and painted: opened the first time, the frame is made by the click and
+// its page is filled when its template has loaded.
+double timeModuleOpen(TfrmMain *main, const QString &key);
 // Milliseconds from `input` to the message window's content painted; the window
 // is closed once painted (its modal loop runs inside `input`).
 double timeToMessagePainted(const std::function<void()> &input);

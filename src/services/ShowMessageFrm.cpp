@@ -5,6 +5,10 @@
 #include "core/gui/HtmlView.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QWebEnginePage>
+#include <utility>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -100,9 +104,30 @@ void TfrmShowMessage::FormCreate()
     IsLoading = true;
 }
 
+void TfrmShowMessage::WarmUp(const QString &sampleHtml)
+{
+    if (!MessageText.isEmpty() || isVisible())
+        return;
+    if (IsLoading) {
+        m_warmSample = sampleHtml;
+        return;
+    }
+    // Not through the bridge: nothing waits for it, and it never reports to the
+    // learner. Scripts reach the page in order, so a message given meanwhile comes
+    // after it; the element is left alone once it holds anything.
+    const QString asArray = QString::fromUtf8(QJsonDocument(QJsonArray{sampleHtml}).toJson(QJsonDocument::Compact));
+    wbMessageContainer->page()->runJavaScript(
+        QStringLiteral("(function (html) { var d = document.getElementById('%1');"
+                       " if (!d || d.childNodes.length) return;"
+                       " d.innerHTML = html; void document.body.offsetHeight; d.textContent = ''; })(%2[0]);")
+            .arg(MessageElement, asArray));
+}
+
 void TfrmShowMessage::wbMessageContainerDocumentComplete()
 {
     IsLoading = false;
+    if (!m_warmSample.isEmpty())
+        WarmUp(std::exchange(m_warmSample, QString()));
     // A message given while the page was loading goes in now, always as HTML.
     // Before the first message there is nothing to put in, and the hidden page
     // is left alone: the engine may not answer scripts of a page never shown.

@@ -21,6 +21,12 @@ public:
     // the caption of the kind and shows the window modally; returns once closed.
     void ShowHtmlMessage(quint8 kind, const QString &content, int mode);
 
+    // Lays `sampleHtml` out once in the hidden page and takes it out again, so that
+    // the page's renderer has its scripts, styles and fonts ready before the first
+    // real message; the page is left as it was loaded. Nothing happens once a
+    // message has been given.
+    void WarmUp(const QString &sampleHtml);
+
     HtmlView *view() const { return wbMessageContainer; }
     bool isLoading() const { return IsLoading; }
 
@@ -38,6 +44,7 @@ private:
     bool IsLoading = false;
     quint8 MessageKind = 0;
     QString MessageText;
+    QString m_warmSample; // waits for the page's load
 };
 
 // The one message window of the run (created by the program entry).

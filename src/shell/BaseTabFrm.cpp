@@ -15,6 +15,7 @@
 #include "shell/markup/Fragments.h"
 #include "shell/page/QuestionPage.h"
 #include "shell/Preferences.h"
+#include "shell/ViewReserve.h"
 #include "services/QuestionFeedback.h"
 #include "services/ShowMessageFrm.h"
 #include "core/VellumError.h"
@@ -142,7 +143,8 @@ TfrmBaseTab::TfrmBaseTab(QWidget *parent) : QWidget(parent)
     titleRow->addWidget(panlShowToolBtns);
     right->addWidget(pnelRigthTop);
 
-    wbHTMLContainer = new HtmlView(this);
+    // A view the main window made and loaded while the program was idle, when one waits.
+    wbHTMLContainer = ViewReserve::takeOrMake(this);
     wbHTMLContainer->setObjectName(QStringLiteral("wbHTMLContainer"));
     wbHTMLContainer->setAccessibleName(QStringLiteral("学习内容"));
     wbHTMLContainer->setMinimumSize(400, 300);

@@ -32,6 +32,8 @@ class TfrmBaseTab : public QWidget
     Q_OBJECT
 
 public:
+    // The page of a frame's template, as a file URL.
+    static QUrl templateUrl(const QString &fileName);
     explicit TfrmBaseTab(QWidget *parent = nullptr);
     ~TfrmBaseTab() override;
 
@@ -156,8 +158,6 @@ protected:
     void MakeGroupCurrent(BarGroup *group);
     // Binds the picture-caption mouse handlers of a picture group.
     void bindGroupMouse(BarGroup *group);
-    // The page of the frame's template, as a file URL.
-    static QUrl templateUrl(const QString &fileName);
 
     // Controls (named as the tests and the accessibility tree see them).
     QWidget *rsplBaseMain = nullptr;

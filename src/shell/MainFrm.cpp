@@ -1,6 +1,7 @@
 #include "shell/MainFrm.h"
 
 #include "shell/SettingsFrm.h"
+#include "shell/ViewReserve.h"
 
 #include "core/Clock.h"
 #include "core/DataLocation.h"
@@ -8,6 +9,7 @@
 #include "core/MainDm.h"
 #include "core/bank/CategoryReads.h"
 #include "core/VellumError.h"
+#include "core/gui/HtmlView.h"
 #include "core/gui/Theme.h"
 #include "shell/BaseTabFrm.h"
 #include "shell/search/SearchBox.h"
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDialog>
+#include <QPointer>
 #include <QLabel>
 #include <QPainter>
 #include <QShortcut>
@@ -28,6 +31,14 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// The pause after the first page is painted before the reserve view is made: the
+// page check and the search index start then too, and the learner is reading.
+constexpr int ReserveAfterFirstPaintMs = 500;
+
+} // namespace
 
 MenuButton::MenuButton(const TImageList *images, QWidget *parent) : QToolButton(parent), m_images(images)
 {
@@ -208,6 +219,38 @@ void TfrmMain::InitMainForm()
             }
         }
     }
+    // The next module's view is made while the learner reads the first page: never
+    // before it is painted, which it would only delay.
+    m_viewReserve = new ViewReserve(this, TfrmBaseTab::templateUrl(QStringLiteral("Template.html")));
+    m_viewReserve->setWanted(ModulesLeftToOpen());
+    connect(this, &TfrmMain::firstPagePainted, m_viewReserve, [this] { m_viewReserve->start(ReserveAfterFirstPaintMs); });
+    for (const TfrmBaseTab *frame : std::as_const(m_frames))
+        ReportFirstPaintOf(frame);
+}
+
+void TfrmMain::ReportFirstPaintOf(const TfrmBaseTab *frame)
+{
+    // Every frame made before then is asked: the one on screen answers (a hidden
+    // view paints nothing), whichever module the start or the learner brought up.
+    if (m_firstPaintSeen)
+        return;
+    const QPointer<TfrmMain> self = this;
+    frame->view()->whenPainted([self] {
+        if (!self || self->m_firstPaintSeen)
+            return;
+        self->m_firstPaintSeen = true;
+        emit self->firstPagePainted();
+    });
+}
+
+bool TfrmMain::ModulesLeftToOpen() const
+{
+    for (int i = 0; i < static_cast<int>(btnMenu.size()); ++i) {
+        const QString &key = btnMenu[static_cast<size_t>(i)]->Hint;
+        if (isMenuButtonShown(i) && m_modules.contains(key) && !m_frames.contains(key))
+            return true;
+    }
+    return false;
 }
 
 void TfrmMain::BuildMainMenu()
@@ -300,6 +343,10 @@ void TfrmMain::OpenModule(const QString &key)
     frame->ModuleCategoryID = CurrMenuButton->Tag;
     frame->show();
     frame->InitFrame();
+    if (m_viewReserve) {
+        m_viewReserve->setWanted(ModulesLeftToOpen());
+        ReportFirstPaintOf(frame);
+    }
 }
 
 bool TfrmMain::isMenuButtonShown(int index) const

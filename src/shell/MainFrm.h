@@ -14,6 +14,7 @@ class QStackedWidget;
 class QTimer;
 class QToolBar;
 class TfrmBaseTab;
+class ViewReserve;
 
 // A toolbar button that shows a picture of the toolbar's image list: ImageIndex
 // normally, HotIndex under the mouse; or its caption when it has no picture.
@@ -87,8 +88,20 @@ public:
 
     // The upgrade window opened by key "9", created at start and reused.
     QDialog *frmUpgrade = nullptr;
+    // The web view made ahead for the next module's first opening (see ViewReserve).
+    ViewReserve *viewReserve() const { return m_viewReserve; }
+
+signals:
+    // The page of the module shown at start is on screen: what the run prepares
+    // for later starts after this, when it no longer delays that page.
+    void firstPagePainted();
 
 private:
+    // Whether a module of the toolbar has no frame yet.
+    bool ModulesLeftToOpen() const;
+    // Emits firstPagePainted once the frame's page paints, unless a page did before.
+    void ReportFirstPaintOf(const TfrmBaseTab *frame);
+
     ModuleRegistry m_modules;
     // The frames created so far, by key; a frame once created is kept to the end.
     QHash<QString, TfrmBaseTab *> m_frames;
@@ -107,4 +120,6 @@ private:
     std::array<QWidget *, 10> tbstMain{};
     QLabel *tbclMain = nullptr;
     QTimer *clockTimer = nullptr;
+    ViewReserve *m_viewReserve = nullptr;
+    bool m_firstPaintSeen = false;
 };

@@ -5,10 +5,20 @@
 #include "shell/BaseTabFrm.h"
 #include "shell/MainFrm.h"
 #include "shell/Preferences.h"
+#include "shell/markup/MarkingHistory.h"
 #include "services/ShowMessageFrm.h"
 #include "services/UpgradeFrm.h"
 
 #include <QCoreApplication>
+#include <QTimer>
+
+namespace {
+
+// After the reserve view of the main window has been made (see TfrmMain), so that
+// the two do not run at once.
+constexpr int MessageWarmUpAfterFirstPaintMs = 1200;
+
+} // namespace
 
 ProgramSession::ProgramSession(ModuleRegistry modules)
 {
@@ -28,6 +38,11 @@ ProgramSession::ProgramSession(ModuleRegistry modules)
     m_message = std::make_unique<TfrmShowMessage>();
     frmShowMessage = m_message.get();
     m_main->InitMainForm();
+    // The first score table is laid out while the learner reads the first page.
+    QObject::connect(m_main.get(), &TfrmMain::firstPagePainted, m_message.get(), [message = m_message.get()] {
+        QTimer::singleShot(MessageWarmUpAfterFirstPaintMs, message,
+                           [message] { message->WarmUp(History::BuildScoreTable(QString())); });
+    });
     restoreLastShown();
 }
 

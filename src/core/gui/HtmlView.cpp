@@ -222,6 +222,7 @@ void HtmlView::applyTheme(bool dark)
 
 void HtmlView::beginLoad(const QUrl &url)
 {
+    m_preloaded.clear();
     static_cast<HtmlPage *>(page())->programLoads << url;
     // The state changes before the engine is asked, so that a wait started right
     // after this call cannot see the previous document as complete.
@@ -231,8 +232,29 @@ void HtmlView::beginLoad(const QUrl &url)
 
 void HtmlView::Navigate(const QUrl &url)
 {
+    if (holdsPreloaded(url)) {
+        // The document is the one a load would bring, untouched since: it counts
+        // as loaded once the caller is back in the event loop, as a load would.
+        m_preloaded.clear();
+        m_readyState = Loading;
+        const quint64 serial = ++m_loadSerial;
+        QMetaObject::invokeMethod(this, [this, serial] { completeLoad(serial, true); }, Qt::QueuedConnection);
+        return;
+    }
     beginLoad(url);
     load(url);
+}
+
+void HtmlView::Preload(const QUrl &url)
+{
+    beginLoad(url);
+    load(url);
+    m_preloaded = url;
+}
+
+bool HtmlView::holdsPreloaded(const QUrl &url) const
+{
+    return !m_preloaded.isEmpty() && m_preloaded == url && m_readyState == Complete && m_lastLoadOk;
 }
 
 void HtmlView::loadDocument(const QString &html, const QUrl &baseUrl)
@@ -273,21 +295,21 @@ void HtmlView::onLoadFinished(bool ok)
         if (alive.expired())
             return;
         // The queued call is dropped when the view is gone by then.
-        QMetaObject::invokeMethod(
-            this,
-            [this, ok, serial] {
-                // A load that a newer one replaced must not mark the newer one complete.
-                if (m_loadSerial != serial)
-                    return;
-                m_lastLoadOk = ok;
-                m_readyState = Complete;
-                // Frames requested in the replaced document never come.
-                for (auto it = m_paintWaits.cbegin(); it != m_paintWaits.cend(); ++it)
-                    requestPaintReport(it.key());
-                emit documentComplete();
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, ok, serial] { completeLoad(serial, ok); }, Qt::QueuedConnection);
     });
+}
+
+void HtmlView::completeLoad(quint64 serial, bool ok)
+{
+    // A load that a newer one replaced must not mark the newer one complete.
+    if (m_loadSerial != serial)
+        return;
+    m_lastLoadOk = ok;
+    m_readyState = Complete;
+    // Frames requested in the replaced document never come.
+    for (auto it = m_paintWaits.cbegin(); it != m_paintWaits.cend(); ++it)
+        requestPaintReport(it.key());
+    emit documentComplete();
 }
 
 void HtmlView::whenPainted(std::function<void()> callback)

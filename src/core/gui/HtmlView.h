@@ -35,6 +35,13 @@ public:
     // Opens a URL ("about:blank" or a file URL). The state is Loading from this call
     // until the engine reports the load finished.
     void Navigate(const QUrl &url);
+    // Loads a file URL ahead of need, while the view waits unseen for its owner.
+    // The next Navigate to the same URL then completes without loading again,
+    // with documentComplete as after a load, as long as nothing else was loaded
+    // first; any other load, and a second Navigate, load as usual.
+    void Preload(const QUrl &url);
+    // Whether a Navigate to `url` would take the preloaded document.
+    bool holdsPreloaded(const QUrl &url) const;
     // Replaces the document with an HTML text of any size; relative picture paths
     // resolve against baseUrl.
     void loadDocument(const QString &html, const QUrl &baseUrl);
@@ -65,6 +72,8 @@ signals:
 private:
     void beginLoad(const QUrl &url);
     void onLoadFinished(bool ok);
+    // The document of the load `serial` counts as complete (queued after its finish).
+    void completeLoad(quint64 serial, bool ok);
     void requestPaintReport(quint64 id);
     void paintReported(quint64 id);
     // Gives the page (and the pages it will load) the theme in use.
@@ -76,6 +85,7 @@ private:
     std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
     quint64 m_loadSerial = 0; // counts loads begun, so that a replaced load's finish is ignored
     QString m_largeDocumentFile;
+    QUrl m_preloaded; // the document Preload loaded, until another load or its Navigate
     quint64 m_paintSerial = 0;
     QHash<quint64, std::function<void()>> m_paintWaits; // by the number the page reports back
 };

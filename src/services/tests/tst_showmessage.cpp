@@ -20,6 +20,10 @@ namespace {
 const QByteArray TemplatePage = QByteArrayLiteral(
     "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\"></head><body>"
     "<div id=\"DIV_Message\"></div>"
+    // Counts the sample tables a warm-up put into the message element.
+    "<script>var warmed = 0; new MutationObserver(function (records) { records.forEach(function (r) {"
+    " r.addedNodes.forEach(function (n) { if (n.id === 'warm-sample') ++warmed; }); }); })"
+    ".observe(document.getElementById('DIV_Message'), { childList: true });</script>"
     "<script>var downs = '';"
     "document.addEventListener('mousedown', function (e) { downs += e.button + ','; });"
     "document.addEventListener('contextmenu', function () { downs += 'menu,'; });</script>"
@@ -122,6 +126,7 @@ private slots:
     void missingTemplateReportsElementAccessAndStillOpens();
     void rightClickNeverReachesThePage();
     void shippedTemplateShowsMessage();
+    void warmUpLaysTheSampleOutOnceAndLeavesThePageAsLoaded();
     void shippedTemplateShowsAWordEntryWithoutScrolling();
 
 private:
@@ -309,6 +314,27 @@ void ShowMessageTest::rightClickNeverReachesThePage()
     poll.start();
     dialog.ShowHtmlMessage(1, QStringLiteral("<p style=\"height:200px\">右键</p>"), 1);
     QCOMPARE(downs, QStringLiteral("0,"));
+    QVERIFY(prompter.messages.isEmpty());
+}
+
+void ShowMessageTest::warmUpLaysTheSampleOutOnceAndLeavesThePageAsLoaded()
+{
+    RecordingPrompter prompter;
+    TfrmShowMessage dialog;
+    const QString sample = QStringLiteral("<table id=\"warm-sample\"><tbody><tr><td>合计</td><td>0</td></tr></tbody></table>");
+    // Asked while the page loads: done once it has loaded.
+    QVERIFY(dialog.isLoading());
+    dialog.WarmUp(sample);
+    QTRY_COMPARE(eval(dialog.view(), QStringLiteral("String(warmed)")), QStringLiteral("1"));
+    QCOMPARE(eval(dialog.view(), QStringLiteral("document.getElementById('DIV_Message').innerHTML")), QString());
+
+    // The first message shows whole, and a warm-up after it changes nothing.
+    const QString table = QStringLiteral("<table id=\"score\"><tbody><tr><td>得分</td><td>80</td></tr></tbody></table>");
+    const Seen seen = showAndClose(dialog, 3, table, 1);
+    QCOMPARE(seen.html, table);
+    dialog.WarmUp(sample);
+    QCOMPARE(eval(dialog.view(), QStringLiteral("String(warmed)")), QStringLiteral("1"));
+    QCOMPARE(eval(dialog.view(), QStringLiteral("document.getElementById('DIV_Message').innerHTML")), table);
     QVERIFY(prompter.messages.isEmpty());
 }
 

@@ -6,6 +6,8 @@
 #include "shell/widgets/GroupBar.h"
 #include "shell/MainFrm.h"
 #include "shell/ProgramSession.h"
+#include "shell/Preferences.h"
+#include "shell/ViewReserve.h"
 #include "ShellBank.h"
 #include "modules/SpecialPracticeFrm.h"
 #include "modules/StudyPlanFrm.h"
@@ -62,6 +64,8 @@ private slots:
     void upgradeKey_opensTheUpgradeWindowModally_andReturnsToTheModule();
     void unknownKey_becomesCurrentAndOpensNothing();
     void failedStart_buildsNothing();
+    void reserveView_showsWhatAFreshViewShows();
+    void reserveView_isReleasedOnceEveryModuleIsOpen();
 };
 
 void MainWindowTest::toolbar_followsTheCategoryTree()
@@ -268,6 +272,97 @@ void MainWindowTest::failedStart_buildsNothing()
     QVERIFY(prompter.messages.first().second.contains(QStringLiteral("no such table: paramconfig")));
     // Let the queued request to end the program go by before the next test.
     QCoreApplication::processEvents();
+}
+
+
+namespace {
+
+// The chapters module opened after the first page, in the dark theme and two
+// text steps up, both chosen after the reserve view (when used) had loaded.
+struct OpenedPage
+{
+    bool tookWaitingView = false;
+    QString state;
+    bool reserveWasReady = false;
+};
+
+OpenedPage openChaptersModule(TestProgram &program, bool withReserve)
+{
+    OpenedPage opened;
+    auto session = program.start();
+    TfrmMain *main = session->mainWindow();
+    if (!withReserve)
+        main->viewReserve()->setWanted(false);
+    GuiTest::waitPainted(StudyPlanFrame(*main)->view());
+    if (withReserve)
+        opened.reserveWasReady = GuiTest::waitFor([main] { return main->viewReserve()->isReady(); }, 20000);
+    Preferences::instance()->setTheme(QStringLiteral("dark"));
+    Preferences::instance()->setTextStep(2);
+    const HtmlView *waiting = main->findChild<HtmlView *>(QStringLiteral("ViewReserveView"), Qt::FindDirectChildrenOnly);
+    main->menuButton(2)->click();
+    TfrmSpecialPractice *frame = SpecialPracticeFrame(*main);
+    if (!frame)
+        return opened;
+    GuiTest::waitFor([frame] { return frame->view()->readyState() == HtmlView::Complete; });
+    GuiTest::waitPainted(frame->view());
+    opened.tookWaitingView = waiting && frame->view() == waiting;
+    opened.state = GuiTest::js(frame->view(), QStringLiteral(
+        "[document.URL, document.documentElement.getAttribute('data-theme'), getComputedStyle(document.body).backgroundColor,"
+        " getComputedStyle(document.body).fontSize, document.title, document.body.innerHTML].join('\\n')")).toString();
+    // The next start begins as this one did, on the study plan.
+    Preferences::instance()->setTheme(QStringLiteral("light"));
+    Preferences::instance()->setTextStep(0);
+    main->menuButton(0)->click();
+    return opened;
+}
+
+} // namespace
+
+// A module opened on the view made ahead shows what a view made by the click
+// shows: the same page, filled the same way, with the theme and text size chosen
+// while the made-ahead view waited.
+void MainWindowTest::reserveView_showsWhatAFreshViewShows()
+{
+    TestProgram program;
+    fillShellBank(program);
+    // The first chapter (解剖学) shows two questions.
+    GuiTest::BankRows(program)
+        .type(901, QStringLiteral("单项选择"), 1)
+        .set(311, 901, 3111)
+        .question({311101, 3111, 1, QStringLiteral("Which organ pumps blood? 心脏"), {QStringLiteral("heart"), QStringLiteral("lung")},
+                   QStringLiteral("A"), QStringLiteral("heart 心脏")})
+        .question({311102, 3111, 2, QStringLiteral("Which organ breathes?"), {QStringLiteral("liver"), QStringLiteral("lung")},
+                   QStringLiteral("B"), QStringLiteral("lung 肺")});
+    RecordingPrompter prompter;
+    const OpenedPage fresh = openChaptersModule(program, false);
+    const OpenedPage reserved = openChaptersModule(program, true);
+    QVERIFY(reserved.reserveWasReady);
+    QVERIFY(reserved.tookWaitingView);
+    QVERIFY(!fresh.tookWaitingView);
+    QVERIFY2(fresh.state.contains(QStringLiteral("dark")), qPrintable(fresh.state));
+    QVERIFY2(fresh.state.contains(QStringLiteral("Div_Question_")), qPrintable(fresh.state));
+    QCOMPARE(reserved.state, fresh.state);
+}
+
+// No view waits once every module has its frame, and a view that waited is gone.
+void MainWindowTest::reserveView_isReleasedOnceEveryModuleIsOpen()
+{
+    TestProgram program;
+    fillShellBank(program);
+    RecordingPrompter prompter;
+    auto session = program.start();
+    TfrmMain *main = session->mainWindow();
+    GuiTest::waitPainted(StudyPlanFrame(*main)->view());
+    QTRY_VERIFY_WITH_TIMEOUT(main->viewReserve()->isReady(), 20000);
+    const ModuleRegistry modules = ModuleFrames();
+    for (int i = 0; i < 10; ++i)
+        if (main->isMenuButtonShown(i) && modules.contains(main->menuButton(i)->Hint))
+            main->menuButton(i)->click();
+    QTRY_VERIFY(!main->viewReserve()->isReady());
+    QTRY_COMPARE(main->findChildren<HtmlView *>(QStringLiteral("ViewReserveView"), Qt::FindDirectChildrenOnly).size(), 0);
+    // Nor is one made later.
+    GuiTest::waitFor([] { return false; }, 2500);
+    QCOMPARE(main->findChildren<HtmlView *>(QStringLiteral("ViewReserveView"), Qt::FindDirectChildrenOnly).size(), 0);
 }
 
 QTEST_MAIN(MainWindowTest)
