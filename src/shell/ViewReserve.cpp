@@ -29,11 +29,6 @@ ViewReserve::~ViewReserve()
         current = nullptr;
 }
 
-ViewReserve *ViewReserve::instance()
-{
-    return current;
-}
-
 HtmlView *ViewReserve::takeOrMake(QWidget *parent)
 {
     if (current)
@@ -106,9 +101,5 @@ void ViewReserve::make()
     // A child of the host that is never shown: the engine loads the page all the same.
     m_view = new HtmlView(m_host);
     m_view->setObjectName(QStringLiteral("ViewReserveView"));
-    connect(m_view, &HtmlView::documentComplete, this, [this] {
-        if (isReady())
-            emit ready();
-    });
     m_view->Preload(m_templateUrl);
 }

@@ -22,9 +22,6 @@ public:
     ViewReserve(QWidget *host, QUrl templateUrl);
     ~ViewReserve() override;
 
-    // The reserve of the run, while one exists (frames made in tests have none).
-    static ViewReserve *instance();
-
     // The waiting view, handed over to `parent`, or a new view when none is ready.
     // The view that leaves the reserve is replaced at the next idle moment while
     // the reserve is wanted.
@@ -38,10 +35,6 @@ public:
     void start(int delayMs);
     // Whether a loaded view waits to be taken.
     bool isReady() const;
-
-signals:
-    // A view has been loaded and waits to be taken.
-    void ready();
 
 private:
     HtmlView *take(QWidget *parent);
