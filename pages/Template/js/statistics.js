@@ -29,86 +29,94 @@ var vellumStats = { charts: {}, requests: 0 };
 
   var style = getComputedStyle(document.documentElement);
   function colour(name) { return style.getPropertyValue(name).trim(); }
-  var series = colour('--stats-series').split(',').map(function (c) { return c.trim(); });
 
   Chart.defaults.animation = false;
   Chart.defaults.responsive = true;
   Chart.defaults.maintainAspectRatio = false;
-  Chart.defaults.color = colour('--stats-ink');
-  Chart.defaults.borderColor = colour('--stats-rule');
-  Chart.defaults.font.family = getComputedStyle(document.body).fontFamily;
+  // Drawn again whenever the program marks the page with another theme (the
+  // data-theme of the root element): the colours are read as the charts are made.
+  function draw() {
+    Object.keys(vellumStats.charts).forEach(function (id) { vellumStats.charts[id].destroy(); });
+    vellumStats.charts = {};
+    var series = colour('--stats-series').split(',').map(function (c) { return c.trim(); });
+    Chart.defaults.color = colour('--stats-ink');
+    Chart.defaults.borderColor = colour('--stats-rule');
+    Chart.defaults.font.family = getComputedStyle(document.body).fontFamily;
 
-  function canvas(id) { return document.getElementById(id + '-chart'); }
-  var percentAxis = { min: 0, max: 100, ticks: { callback: function (v) { return v + '%'; } } };
+    function canvas(id) { return document.getElementById(id + '-chart'); }
+    var percentAxis = { min: 0, max: 100, ticks: { callback: function (v) { return v + '%'; } } };
 
-  if (canvas('daily')) {
-    vellumStats.charts.daily = new Chart(canvas('daily'), {
-      data: {
-        labels: data.daily.labels,
-        datasets: [
-          { type: 'bar', label: '答题数', data: data.daily.answered, backgroundColor: colour('--stats-bar'), yAxisID: 'count' },
-          { type: 'line', label: '正确率', data: data.daily.accuracy, borderColor: colour('--stats-line'),
-            backgroundColor: colour('--stats-line'), spanGaps: true, pointRadius: 2, yAxisID: 'percent' }
-        ]
-      },
-      options: { scales: { count: { position: 'left', beginAtZero: true }, percent: Object.assign({ position: 'right', grid: { drawOnChartArea: false } }, percentAxis) } }
-    });
-  }
-
-  function accuracyChart(id, rows) {
-    if (!canvas(id))
-      return;
-    canvas(id).parentNode.style.height = Math.max(120, 28 * rows.length + 50) + 'px';
-    vellumStats.charts[id] = new Chart(canvas(id), {
-      type: 'bar',
-      data: {
-        labels: rows.map(function (r) { return r.name; }),
-        datasets: [{ label: '正确率', data: rows.map(function (r) { return r.percent; }), backgroundColor: colour('--stats-bar') }]
-      },
-      options: {
-        indexAxis: 'y',
-        scales: { x: percentAxis },
-        plugins: { legend: { display: false } },
-        onClick: function (event, elements) {
-          if (elements.length)
-            requestOpen(String(rows[elements[0].index].group), String(rows[elements[0].index].item));
-        }
-      }
-    });
-  }
-  accuracyChart('by-type', data.byType);
-  accuracyChart('by-chapter', data.byChapter);
-
-  if (canvas('forecast')) {
-    vellumStats.charts.forecast = new Chart(canvas('forecast'), {
-      type: 'line',
-      data: { labels: data.forecast.labels,
-        datasets: [{ label: '预计得分率', data: data.forecast.score, borderColor: colour('--stats-line'), backgroundColor: colour('--stats-line') }] },
-      options: { scales: { y: percentAxis }, plugins: { legend: { display: false } } }
-    });
-  }
-  if (canvas('due')) {
-    vellumStats.charts.due = new Chart(canvas('due'), {
-      type: 'bar',
-      data: { labels: data.due.labels, datasets: [{ label: '待复习', data: data.due.count, backgroundColor: colour('--stats-bar') }] },
-      options: { scales: { y: { beginAtZero: true } }, plugins: { legend: { display: false } } }
-    });
-  }
-
-  if (canvas('papers')) {
-    var datasets = [{ label: '总分', data: data.papers.total, borderColor: series[0], backgroundColor: series[0], borderWidth: 3 }];
-    data.papers.sections.forEach(function (section, i) {
-      var c = series[(i + 1) % series.length];
-      datasets.push({ label: section.name, data: section.values, borderColor: c, backgroundColor: c, borderWidth: 1.5, spanGaps: true });
-    });
-    if (data.papers.passLine > 0) {
-      datasets.push({ label: '及格线', data: data.papers.labels.map(function () { return data.papers.passLine; }),
-        borderColor: colour('--stats-pass'), borderDash: [6, 4], pointRadius: 0, borderWidth: 2 });
+    if (canvas('daily')) {
+      vellumStats.charts.daily = new Chart(canvas('daily'), {
+        data: {
+          labels: data.daily.labels,
+          datasets: [
+            { type: 'bar', label: '答题数', data: data.daily.answered, backgroundColor: colour('--stats-bar'), yAxisID: 'count' },
+            { type: 'line', label: '正确率', data: data.daily.accuracy, borderColor: colour('--stats-line'),
+              backgroundColor: colour('--stats-line'), spanGaps: true, pointRadius: 2, yAxisID: 'percent' }
+          ]
+        },
+        options: { scales: { count: { position: 'left', beginAtZero: true }, percent: Object.assign({ position: 'right', grid: { drawOnChartArea: false } }, percentAxis) } }
+      });
     }
-    vellumStats.charts.papers = new Chart(canvas('papers'), {
-      type: 'line',
-      data: { labels: data.papers.labels, datasets: datasets },
-      options: { scales: { y: percentAxis } }
-    });
+
+    function accuracyChart(id, rows) {
+      if (!canvas(id))
+        return;
+      canvas(id).parentNode.style.height = Math.max(120, 28 * rows.length + 50) + 'px';
+      vellumStats.charts[id] = new Chart(canvas(id), {
+        type: 'bar',
+        data: {
+          labels: rows.map(function (r) { return r.name; }),
+          datasets: [{ label: '正确率', data: rows.map(function (r) { return r.percent; }), backgroundColor: colour('--stats-bar') }]
+        },
+        options: {
+          indexAxis: 'y',
+          scales: { x: percentAxis },
+          plugins: { legend: { display: false } },
+          onClick: function (event, elements) {
+            if (elements.length)
+              requestOpen(String(rows[elements[0].index].group), String(rows[elements[0].index].item));
+          }
+        }
+      });
+    }
+    accuracyChart('by-type', data.byType);
+    accuracyChart('by-chapter', data.byChapter);
+
+    if (canvas('forecast')) {
+      vellumStats.charts.forecast = new Chart(canvas('forecast'), {
+        type: 'line',
+        data: { labels: data.forecast.labels,
+          datasets: [{ label: '预计得分率', data: data.forecast.score, borderColor: colour('--stats-line'), backgroundColor: colour('--stats-line') }] },
+        options: { scales: { y: percentAxis }, plugins: { legend: { display: false } } }
+      });
+    }
+    if (canvas('due')) {
+      vellumStats.charts.due = new Chart(canvas('due'), {
+        type: 'bar',
+        data: { labels: data.due.labels, datasets: [{ label: '待复习', data: data.due.count, backgroundColor: colour('--stats-bar') }] },
+        options: { scales: { y: { beginAtZero: true } }, plugins: { legend: { display: false } } }
+      });
+    }
+
+    if (canvas('papers')) {
+      var datasets = [{ label: '总分', data: data.papers.total, borderColor: series[0], backgroundColor: series[0], borderWidth: 3 }];
+      data.papers.sections.forEach(function (section, i) {
+        var c = series[(i + 1) % series.length];
+        datasets.push({ label: section.name, data: section.values, borderColor: c, backgroundColor: c, borderWidth: 1.5, spanGaps: true });
+      });
+      if (data.papers.passLine > 0) {
+        datasets.push({ label: '及格线', data: data.papers.labels.map(function () { return data.papers.passLine; }),
+          borderColor: colour('--stats-pass'), borderDash: [6, 4], pointRadius: 0, borderWidth: 2 });
+      }
+      vellumStats.charts.papers = new Chart(canvas('papers'), {
+        type: 'line',
+        data: { labels: data.papers.labels, datasets: datasets },
+        options: { scales: { y: percentAxis } }
+      });
+    }
   }
+  draw();
+  new MutationObserver(draw).observe(document.documentElement, { attributes: true, attributeFilter: ['data-theme'] });
 })();
