@@ -70,8 +70,10 @@ void MenuButton::paintEvent(QPaintEvent *event)
 
 namespace {
 
-// The size of the bank's toolbar pictures, and of the picture inside them.
-constexpr QSize EntrySize(100, 60);
+// The program's own entries: as high as the bank's toolbar pictures (100 x 60)
+// and narrower, so that ten of the bank's buttons, the entries, the search box and
+// 设置 fit a window 1280 wide; the picture has the size of those in the bank's.
+constexpr QSize EntrySize(80, 60);
 constexpr QSize EntryPictureSize(30, 28);
 
 // An entry's picture in the colours of the theme in use: the caption's ink, and
@@ -85,7 +87,7 @@ QIcon entryIcon(const ModuleRegistry::ToolPicture &draw)
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(ink, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        draw(painter, QRectF(QPointF(0, 0), QSizeF(EntryPictureSize)).adjusted(2, 2, -2, -2));
+        draw(painter, QRectF(QPointF(0, 0), QSizeF(EntryPictureSize)).adjusted(1.5, 1.5, -1.5, -1.5));
         painter.end();
         icon.addPixmap(picture, QIcon::Normal, state);
     }
