@@ -64,8 +64,8 @@ inline QColor BandBottom{0xdc, 0xe6, 0xf1};
 inline QColor BandHotTop{0xd6, 0xe6, 0xf5};
 inline QColor BandHotBottom{0xbf, 0xd5, 0xec};
 
-// The picture of a chosen entry of the program's own in the toolbar (its ground
-// follows the sheet).
+// The ink of a program's own toolbar entry (学习统计) while it is chosen: its
+// caption's (set in the sheet) and its picture's.
 inline QColor ChosenEntryInk{Qt::white};
 
 // The vocabulary letters: the chosen letter red, the others black, and a blue

@@ -291,7 +291,11 @@ void ContrastTest::frameControls_followTheThemeWithReadableInk()
         if (main->isMenuButtonShown(i))
             controls << Control{button->accessibleName(), button, button == main->CurrMenuButton};
     }
-    controls << Control{QStringLiteral("学习统计"), main->findChild<QToolButton *>(QStringLiteral("btnStatistics")), false};
+    auto *statistics = main->findChild<QToolButton *>(QStringLiteral("btnStatistics"));
+    QVERIFY(statistics);
+    QVERIFY(!statistics->icon().isNull());
+    QCOMPARE(statistics->accessibleName(), statistics->text());
+    controls << Control{statistics->text(), statistics, false};
     const QList<BarGroup *> groups = chapters->findChild<GroupBar *>()->groups();
     for (BarGroup *group : groups)
         controls << Control{group->Caption(), group->captionButton(), group == chapters->CurrentGroup};
