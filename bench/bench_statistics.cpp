@@ -3,7 +3,8 @@
 //   QTWEBENGINE_DISABLE_SANDBOX=1 xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/bench_statistics [--shots FOLDER] [--big [EVENTS]]
 //
 // --shots: on the demo bank, the page with nothing on record, then after a
-//          generated month of practice (chapters every day, a paper a week).
+//          generated month of practice (chapters every day, a paper a week),
+//          in the light theme and in the dark one.
 // --big:   a generated bank of 50 000 questions and a learner file of EVENTS
 //          answers (1 000 000 unless given) over a year; the time from the click
 //          on 学习统计 to its page painted, the first time and shown again, a
@@ -18,6 +19,7 @@
 #include "core/GlobaUnit.h"
 #include "core/SQLiteDatabase.h"
 #include "core/gui/HtmlView.h"
+#include "core/gui/Theme.h"
 #include "core/learner/AnswerEvents.h"
 #include "core/learner/LearnerFile.h"
 #include "core/MainDm.h"
@@ -28,6 +30,7 @@
 #include "shell/ProgramSession.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -86,12 +89,20 @@ void Shots(const QString &folder)
         TfrmMain *main = session.mainWindow();
         main->resize(1280, 900);
         main->show();
+        QCursor::setPos(main->mapToGlobal(QPoint(main->width() / 2, main->height() - 5)));
         OpenStatistics(main);
         Settle();
         Save(main->grab(), folder, practised ? QStringLiteral("statistics-month.png") : QStringLiteral("statistics-empty.png"));
         if (practised) {
             const QString page = folder + QStringLiteral("/statistics-month-page.png");
             std::printf("%s: %s\n", qPrintable(page), StatisticsFrame(*main)->ExportPng(page) ? "written" : "FAILED");
+            Theme::Choose(Theme::Choice::Dark);
+            HtmlView *view = StatisticsFrame(*main)->view();
+            GuiTest::waitFor([view] { return GuiTest::pageText(view, QStringLiteral("document.documentElement.dataset.theme")) == QLatin1String("dark"); });
+            GuiTest::waitPainted(view);
+            Settle();
+            Save(main->grab(), folder, QStringLiteral("statistics-month-dark.png"));
+            Theme::Choose(Theme::Choice::Light);
         }
     }
 }

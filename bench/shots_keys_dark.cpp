@@ -13,6 +13,7 @@
 #include "shell/ProgramSession.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QPushButton>
 #include <QtTest>
 #include <cstdio>
@@ -54,6 +55,9 @@ int main(int argc, char *argv[])
     TfrmMain *main = session.mainWindow();
     main->resize(1280, 800);
     main->show();
+    // The pointer on the status bar: a button under it would show its hover picture,
+    // and outside the window (no window manager) it would take the keyboard away.
+    QCursor::setPos(main->mapToGlobal(QPoint(main->width() / 2, main->height() - 5)));
     TfrmBaseTab *chapter = GuiTest::openModule(main, QStringLiteral("3"));
     if (!chapter) {
         std::printf("the demo bank has no chapter module\n");
@@ -76,7 +80,7 @@ int main(int argc, char *argv[])
     press(view, 'c');
     GuiTest::MessageWindowWatcher watcher;
     QTest::keyClick(view->focusProxy() ? view->focusProxy() : view, Qt::Key_Return, Qt::ControlModifier);
-    GuiTest::waitFor([&watcher] { return !watcher.seen.isEmpty(); }, 10000);
+    GuiTest::waitFor([&watcher] { return !watcher.seen.isEmpty(); }, 30000);
     settle(1000);
     save(main->grab(), shots, QStringLiteral("dark-chapter-marked.png"));
     Preferences::instance()->setTheme(QStringLiteral("system"));

@@ -10,6 +10,7 @@
 #include "modules/StudyPlanFrm.h"
 #include "modules/TeacherLectureFrm.h"
 #include "modules/WordPracticeFrm.h"
+#include "modules/widgets/StatisticsPicture.h"
 #include "shell/MainFrm.h"
 
 namespace {
@@ -50,7 +51,7 @@ ModuleRegistry ModuleFrames()
     modules.add<TfrmContactUs>(ContactUsKey);
     modules.addTool(StatisticsButton, QStringLiteral("学习统计"), [](QWidget *page) {
         return new TfrmStatistics(Learner::Stats::Sources{SpecialPracticeKey, MarkingModule<TfrmSimulationExam>()}, page);
-    });
+    }, DrawStatisticsPicture);
     return modules;
 }
 

@@ -66,7 +66,7 @@ void MenuButton::paintEvent(QPaintEvent *event)
     if (index >= 0 && index < m_images->count()) {
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(rect(), m_images->image(index));
+        painter.drawImage(rect(), Theme::FramePicture(m_images->image(index)));
         if (hasFocus()) {
             // Seen on light and dark pictures alike: a dark frame inside a bright one.
             painter.setPen(QPen(Theme::Focus, 3));
@@ -78,6 +78,34 @@ void MenuButton::paintEvent(QPaintEvent *event)
     }
     QToolButton::paintEvent(event);
 }
+
+namespace {
+
+// The program's own entries: as high as the bank's toolbar pictures (100 x 60)
+// and narrower, so that ten of the bank's buttons, the entries, the search box and
+// 设置 fit a window 1280 wide; the picture has the size of those in the bank's.
+constexpr QSize EntrySize(80, 60);
+constexpr QSize EntryPictureSize(30, 28);
+
+// An entry's picture in the colours of the theme in use: the caption's ink, and
+// the chosen entry's ink while it is chosen (checked).
+QIcon entryIcon(const ModuleRegistry::ToolPicture &draw)
+{
+    QIcon icon;
+    for (const auto &[state, ink] : {std::pair{QIcon::Off, Theme::Ink}, std::pair{QIcon::On, Theme::ChosenEntryInk}}) {
+        QPixmap picture(EntryPictureSize);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(ink, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        draw(painter, QRectF(QPointF(0, 0), QSizeF(EntryPictureSize)).adjusted(1.5, 1.5, -1.5, -1.5));
+        painter.end();
+        icon.addPixmap(picture, QIcon::Normal, state);
+    }
+    return icon;
+}
+
+} // namespace
 
 TfrmMain::TfrmMain(ModuleRegistry modules, QWidget *parent) : QMainWindow(parent), m_modules(std::move(modules))
 {
@@ -104,10 +132,22 @@ TfrmMain::TfrmMain(ModuleRegistry modules, QWidget *parent) : QMainWindow(parent
         auto *button = new QToolButton(tbarMain);
         button->setObjectName(tool.objectName);
         button->setText(tool.caption);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setAccessibleName(tool.caption);
         button->setFocusPolicy(Qt::StrongFocus);
         button->setCheckable(true);
-        button->setMinimumHeight(60);
+        if (tool.picture) {
+            // Beside the bank's buttons and of their kind: a picture above the caption.
+            button->setProperty("toolEntry", true);
+            button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+            button->setFixedSize(EntrySize);
+            button->setIconSize(EntryPictureSize);
+            button->setIcon(entryIcon(tool.picture));
+            connect(Theme::Changes(), &Theme::Notifier::changed, button,
+                    [button, draw = tool.picture] { button->setIcon(entryIcon(draw)); });
+        } else {
+            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            button->setMinimumHeight(EntrySize.height());
+        }
         tbarMain->addWidget(button);
         connect(button, &QToolButton::clicked, this, [this, i] { OpenTool(i); });
         m_tools.push_back(ToolEntry{button, nullptr, nullptr});

@@ -33,7 +33,7 @@ const ModuleRegistry::Entry *ModuleRegistry::find(const QString &key) const
     return nullptr;
 }
 
-void ModuleRegistry::addTool(const QString &objectName, const QString &caption, ToolFactory factory)
+void ModuleRegistry::addTool(const QString &objectName, const QString &caption, ToolFactory factory, ToolPicture picture)
 {
-    m_tools.push_back(Tool{objectName, caption, std::move(factory)});
+    m_tools.push_back(Tool{objectName, caption, std::move(factory), std::move(picture)});
 }

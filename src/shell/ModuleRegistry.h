@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+class QPainter;
+class QRectF;
 class QWidget;
 class TfrmBaseTab;
 
@@ -40,13 +42,17 @@ public:
     // entry of the bank's categories, in the order added, each with a page whose
     // widget is made the first time the entry is chosen.
     using ToolFactory = std::function<QWidget *(QWidget *page)>;
+    // Draws the entry's picture into the box with the painter's pen, which holds
+    // the colour of the caption beside it.
+    using ToolPicture = std::function<void(QPainter &painter, const QRectF &box)>;
     struct Tool
     {
         QString objectName; // of the toolbar button
         QString caption;
         ToolFactory factory;
+        ToolPicture picture; // none: the caption alone
     };
-    void addTool(const QString &objectName, const QString &caption, ToolFactory factory);
+    void addTool(const QString &objectName, const QString &caption, ToolFactory factory, ToolPicture picture = {});
     const std::vector<Tool> &tools() const { return m_tools; }
 
     // A module that asks to be opened at the start, after the first module,

@@ -124,6 +124,7 @@ var vellumStats = { charts: {}, requests: 0, fill: null };
     var start = performance.now();
     fillContent();
     var drawn = performance.now();
+    vellumStats.data = data;
     draw(data);
     vellumStats.timing = { contentMs: drawn - start, chartsMs: performance.now() - drawn };
   }
@@ -131,4 +132,8 @@ var vellumStats = { charts: {}, requests: 0, fill: null };
     timed(function () { document.getElementById('stats-page').innerHTML = markup; }, data);
   };
   timed(function () {}, JSON.parse(document.getElementById('stats-data').textContent));
+  // Drawn again whenever the program marks the page with another theme (the
+  // data-theme of the root element): the colours are read as the charts are made.
+  new MutationObserver(function () { draw(vellumStats.data); })
+    .observe(document.documentElement, { attributes: true, attributeFilter: ['data-theme'] });
 })();

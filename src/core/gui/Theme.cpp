@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QImage>
 #include <QPalette>
 #include <QRegularExpression>
 #include <QStyle>
@@ -15,6 +16,28 @@
 namespace Theme {
 
 namespace {
+
+// The dark form turns lightness L into Floor + Span * (1 - L): the lightest
+// grounds land a little above black, near the dark window colours, and the
+// darkest inks a little below white, so that neither glares.
+constexpr float DarkFloor = 0.10f;
+constexpr float DarkSpan = 0.82f;
+
+QRgb darkFormOf(QRgb pixel)
+{
+    float h = 0, s = 0, l = 0, a = 0;
+    QColor::fromRgba(pixel).getHslF(&h, &s, &l, &a);
+    return QColor::fromHslF(h, s, DarkFloor + DarkSpan * (1.0f - l), a).rgba();
+}
+
+// The toolbar's ground is the gradient of the bank's button pictures (see the
+// sheet); the program's own entries share these colours.
+const QColor ToolbarTop(0xfb, 0xfc, 0xfc);
+const QColor ToolbarBottom(0xe3, 0xef, 0xf1);
+const QColor EntryHotTop = ToolbarBottom;
+const QColor EntryHotBottom(0xcf, 0xe4, 0xe9);
+const QColor EntryOnTop(0x3b, 0x6e, 0xa5);
+const QColor EntryOnBottom(0x2a, 0x56, 0x88);
 
 // Colours that only the sheet uses, beside the shared ones of the header. In the
 // sheet a colour is written @name.
@@ -33,8 +56,14 @@ const QList<QPair<QString, QColor>> &sheetColours()
         {QStringLiteral("messageBottom"), QColor(0xff, 0xff, 0xff)},
         {QStringLiteral("required"), QColor(Qt::red)},
         // Main window.
-        {QStringLiteral("toolbarTop"), QColor(0xfb, 0xfc, 0xfc)},
-        {QStringLiteral("toolbarBottom"), QColor(0xe3, 0xef, 0xf1)},
+        {QStringLiteral("toolbarTop"), ToolbarTop},
+        {QStringLiteral("toolbarBottom"), ToolbarBottom},
+        // The program's own toolbar entries: under the mouse, and chosen.
+        {QStringLiteral("entryHotTop"), EntryHotTop},
+        {QStringLiteral("entryHotBottom"), EntryHotBottom},
+        {QStringLiteral("entryOnTop"), EntryOnTop},
+        {QStringLiteral("entryOnBottom"), EntryOnBottom},
+        {QStringLiteral("entryOnInk"), ChosenEntryInk},
         {QStringLiteral("statusTop"), QColor(0xe9, 0xf0, 0xf7)},
         {QStringLiteral("statusBottom"), QColor(0xd3, 0xe0, 0xee)},
         // Study frame.
@@ -79,8 +108,15 @@ const QHash<QString, QColor> &darkColours()
         {QStringLiteral("fieldTop"), QColor(0x34, 0x3d, 0x4a)},
         {QStringLiteral("messageBottom"), QColor(0x1b, 0x20, 0x27)},
         {QStringLiteral("required"), QColor(0xff, 0x7b, 0x7b)},
-        {QStringLiteral("toolbarTop"), QColor(0x2a, 0x31, 0x3b)},
-        {QStringLiteral("toolbarBottom"), QColor(0x1e, 0x24, 0x2c)},
+        // The toolbar and its entries as the bank's pictures show in the dark form,
+        // so that the strip of pictures runs on without a seam.
+        {QStringLiteral("toolbarTop"), DarkFormOf(ToolbarTop)},
+        {QStringLiteral("toolbarBottom"), DarkFormOf(ToolbarBottom)},
+        {QStringLiteral("entryHotTop"), DarkFormOf(EntryHotTop)},
+        {QStringLiteral("entryHotBottom"), DarkFormOf(EntryHotBottom)},
+        {QStringLiteral("entryOnTop"), DarkFormOf(EntryOnTop)},
+        {QStringLiteral("entryOnBottom"), DarkFormOf(EntryOnBottom)},
+        {QStringLiteral("entryOnInk"), DarkFormOf(ChosenEntryInk)},
         {QStringLiteral("statusTop"), QColor(0x24, 0x2b, 0x34)},
         {QStringLiteral("statusBottom"), QColor(0x1a, 0x1f, 0x26)},
         {QStringLiteral("sideFootTop"), QColor(0x26, 0x2e, 0x39)},
@@ -121,6 +157,7 @@ QList<NamedColour> &namedColours()
         {&BandBottom, BandBottom, QColor(0x22, 0x2a, 0x34)},
         {&BandHotTop, BandHotTop, QColor(0x33, 0x46, 0x5e)},
         {&BandHotBottom, BandHotBottom, QColor(0x2a, 0x3b, 0x50)},
+        {&ChosenEntryInk, ChosenEntryInk, DarkFormOf(ChosenEntryInk)},
         {&LetterChosen, LetterChosen, QColor(0xff, 0x7b, 0x7b)},
         {&LetterOther, LetterOther, QColor(0xe6, 0xe9, 0xee)},
         {&LetterFocus, LetterFocus, QColor(0x7f, 0xb0, 0xff)},
@@ -171,6 +208,14 @@ const QString Sheet = QStringLiteral(R"QSS(
 #frmMain > QToolBar { border: 0; spacing: 0; padding: 0;
   background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @toolbarTop, stop:1 @toolbarBottom); }
 #tbarMain MenuButton { color: @ink; font-weight: bold; }
+/* The program's own entries: a picture above the caption, like the bank's buttons. */
+#tbarMain QToolButton[toolEntry="true"] { color: @ink; font-size: 14px; border: 0; padding: 4px 0 2px 0;
+  background: transparent; }
+#tbarMain QToolButton[toolEntry="true"]:hover { border: 1px solid @rule; border-radius: 5px;
+  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @entryHotTop, stop:1 @entryHotBottom); }
+#tbarMain QToolButton[toolEntry="true"]:checked { color: @entryOnInk; font-weight: bold; border: 0;
+  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @entryOnTop, stop:1 @entryOnBottom); }
+#tbarMain QToolButton[toolEntry="true"]:focus { border: 3px solid @focus; padding: 1px 0 0 0; }
 #stbrMain { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @statusTop, stop:1 @statusBottom); }
 
 #pnelLeftButtom { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @sideFootTop, stop:1 @sideFootBottom);
@@ -314,6 +359,33 @@ bool Choose(Choice choice)
 bool IsDark()
 {
     return darkInUse;
+}
+
+QColor DarkFormOf(const QColor &colour)
+{
+    return QColor::fromRgba(darkFormOf(colour.rgba()));
+}
+
+QImage FramePicture(const QImage &picture)
+{
+    if (!darkInUse || picture.isNull())
+        return picture;
+    // Kept by the picture's key: a toolbar repaints its pictures on every hover.
+    // The bank names some dozens of such pictures; a list read anew brings new
+    // keys, so the store is emptied when it grows past any bank's count.
+    static QHash<qint64, QImage> darkForms;
+    if (const auto found = darkForms.constFind(picture.cacheKey()); found != darkForms.cend())
+        return *found;
+    if (darkForms.size() > 1024)
+        darkForms.clear();
+    QImage dark = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < dark.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(dark.scanLine(y));
+        for (int x = 0; x < dark.width(); ++x)
+            line[x] = darkFormOf(line[x]);
+    }
+    darkForms.insert(picture.cacheKey(), dark);
+    return dark;
 }
 
 Notifier *Changes()

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+class QImage;
 class QWidget;
 
 // The program's colours, by name, and the one style sheet built from them, in a
@@ -63,11 +64,26 @@ inline QColor BandBottom{0xdc, 0xe6, 0xf1};
 inline QColor BandHotTop{0xd6, 0xe6, 0xf5};
 inline QColor BandHotBottom{0xbf, 0xd5, 0xec};
 
+// The ink of a program's own toolbar entry (学习统计) while it is chosen: its
+// caption's (set in the sheet) and its picture's.
+inline QColor ChosenEntryInk{Qt::white};
+
 // The vocabulary letters: the chosen letter red, the others black, and a blue
 // focus frame that neither colour can be mistaken for.
 inline QColor LetterChosen{Qt::red};
 inline QColor LetterOther{Qt::black};
 inline QColor LetterFocus{0x1f, 0x5f, 0xbf};
+
+// The bank's pictures of the program's frame (toolbar buttons, group captions,
+// side-bar item icons) are drawn for a light window. The dark form shows them with
+// their lightness turned over, hue and saturation kept: a light ground with dark
+// ink becomes a dark ground with light ink, and the picture of a chosen button,
+// dark in the light form, becomes the light one that stands out. The light form
+// shows them as they are. Pictures in the pages (the questions') are not touched.
+QImage FramePicture(const QImage &picture);
+// One colour as FramePicture gives it in the dark form, so that what the program
+// draws itself beside those pictures can match them.
+QColor DarkFormOf(const QColor &colour);
 
 // The style sheet of the whole program, with every colour filled in.
 QString StyleSheet();

@@ -18,53 +18,19 @@
 #include "core/Clock.h"
 #include "core/MainDm.h"
 #include "core/VellumError.h"
-#include "core/Prompter.h"
 #include "core/bank/HistoryWrites.h"
 #include "core/learner/AnswerEvents.h"
 #include "core/learner/Backups.h"
 #include "core/learner/ProgressFiles.h"
 #include "core/learner/ProgressTransfer.h"
 #include "CrashPointVfs.h"
+#include "core/tests/CrashChild.h"
 
 #include <QDir>
 
 #include <QCoreApplication>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-int g_killAt = 0;
-int g_steps = 0;
-bool g_counting = true;
-
-void onStep(const char *name)
-{
-    if (!g_counting)
-        return;
-    ++g_steps;
-    if (g_steps == g_killAt) {
-        std::printf("KILLED %s\n", name);
-        std::fflush(stdout);
-        std::raise(SIGKILL);
-    }
-    std::printf("STEP %s\n", name);
-    std::fflush(stdout);
-}
-
-class PrintingPrompter final : public Prompter
-{
-public:
-    void message(const QString &, const QString &text) override
-    {
-        std::printf("MESSAGE %s\n", text.simplified().toUtf8().constData());
-        std::fflush(stdout);
-    }
-    bool question(const QString &, const QString &) override { return false; }
-};
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -72,18 +38,18 @@ int main(int argc, char *argv[])
     if (argc < 3 || argc > 5)
         return 2;
     SetProgramDir(QString::fromLocal8Bit(argv[1]));
-    g_killAt = std::atoi(argv[2]);
+    CrashChild::KillAt = std::atoi(argv[2]);
     const QString action = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     const QString argument = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
-    PrintingPrompter prompter;
+    CrashChild::PrintingPrompter prompter;
     SetPrompter(&prompter);
-    SetStartupStepHook(onStep);
+    SetStartupStepHook(CrashChild::OnStep);
     // The exam dates of the test banks lie ahead of this day: they are carried over.
     const Clock::FixedTime today(QDateTime(QDate(2026, 12, 1), QTime(9, 0)));
-    Learner::Backups::SetBackupStepHook(onStep);
-    Learner::SetMarkingStepHook(onStep);
+    Learner::Backups::SetBackupStepHook(CrashChild::OnStep);
+    Learner::SetMarkingStepHook(CrashChild::OnStep);
     CrashPointVfs::Install();
-    g_counting = action.isEmpty();
+    CrashChild::Counting = action.isEmpty();
     TdmMain dm;
     if (dm.NeedTerminate)
         return 1;
@@ -91,8 +57,8 @@ int main(int argc, char *argv[])
         return 0;
 
     const QByteArray key = AppSettings::databaseKey();
-    g_counting = true;
-    CrashPointVfs::SetStep(onStep);
+    CrashChild::Counting = true;
+    CrashPointVfs::SetStep(CrashChild::OnStep);
     bool done = false;
     try {
     if (action == QLatin1String("mark")) {
@@ -125,7 +91,7 @@ int main(int argc, char *argv[])
         std::printf("ERROR %s\n", error.message().simplified().toUtf8().constData());
     }
     CrashPointVfs::SetStep(nullptr);
-    g_counting = false;
+    CrashChild::Counting = false;
     std::printf("ACTION %s\n", done ? "done" : "failed");
     std::fflush(stdout);
     return done ? 0 : 1;

@@ -14,7 +14,7 @@ QIcon iconAt(const TImageList *list, int index)
 {
     if (!list || index < 0 || index >= list->count())
         return QIcon();
-    return QIcon(QPixmap::fromImage(list->image(index)));
+    return QIcon(QPixmap::fromImage(Theme::FramePicture(list->image(index))));
 }
 } // namespace
 
@@ -64,7 +64,7 @@ void GroupCaption::paintEvent(QPaintEvent *)
     const int index = m_group->CaptionImageIndex();
     if (m_group->pictureCaption() && large && index >= 0 && index < large->count()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(rect(), large->image(index));
+        painter.drawImage(rect(), Theme::FramePicture(large->image(index)));
     } else {
         // Text caption: a quiet band that darkens while open or under the mouse.
         const bool hot = underMouse() || m_group->isOpen();
@@ -193,6 +193,13 @@ GroupBar::GroupBar(QWidget *parent) : QWidget(parent), m_layout(new QVBoxLayout(
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     m_layout->addStretch(1);
+    // The items' icons are made when set; the captions pick up the theme as they paint.
+    connect(Theme::Changes(), &Theme::Notifier::changed, this, [this] {
+        for (BarGroup *group : std::as_const(m_groups)) {
+            for (int i = 0; i < group->itemCount(); ++i)
+                group->item(i)->setImageIndex(group->item(i)->ImageIndex());
+        }
+    });
 }
 
 void GroupBar::setImageLists(const TImageList *large, const TImageList *small)

@@ -9,44 +9,12 @@
 #include "core/Clock.h"
 #include "core/GlobaUnit.h"
 #include "core/MainDm.h"
-#include "core/Prompter.h"
 #include "core/exam/TimedAttempt.h"
 #include "core/learner/AnswerEvents.h"
+#include "core/tests/CrashChild.h"
 
 #include <QCoreApplication>
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-int g_killAt = 0;
-int g_steps = 0;
-
-void onStep(const char *name)
-{
-    ++g_steps;
-    if (g_steps == g_killAt) {
-        std::printf("KILLED %s\n", name);
-        std::fflush(stdout);
-        std::raise(SIGKILL);
-    }
-    std::printf("STEP %s\n", name);
-    std::fflush(stdout);
-}
-
-class PrintingPrompter final : public Prompter
-{
-public:
-    void message(const QString &, const QString &text) override
-    {
-        std::printf("MESSAGE %s\n", text.simplified().toUtf8().constData());
-        std::fflush(stdout);
-    }
-    bool question(const QString &, const QString &) override { return false; }
-};
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -54,15 +22,15 @@ int main(int argc, char *argv[])
     if (argc != 3)
         return 2;
     SetProgramDir(QString::fromLocal8Bit(argv[1]));
-    g_killAt = std::atoi(argv[2]);
-    PrintingPrompter prompter;
+    CrashChild::KillAt = std::atoi(argv[2]);
+    CrashChild::PrintingPrompter prompter;
     SetPrompter(&prompter);
     Clock::FixedTime time(QDateTime(QDate(2026, 12, 16), QTime(1, 0), Qt::UTC));
     TdmMain dm;
     if (dm.NeedTerminate)
         return 1;
-    Exam::SetAttemptStepHook(onStep);
-    Learner::SetMarkingStepHook(onStep);
+    Exam::SetAttemptStepHook(CrashChild::OnStep);
+    Learner::SetMarkingStepHook(CrashChild::OnStep);
 
     auto attempt = Exam::TimedAttempt::start(dm, 411, QStringLiteral("试卷一"), Exam::AttemptMode::Strict, 30 * 60000);
     if (!attempt)
