@@ -19,6 +19,7 @@
 #include "shell/widgets/GroupBar.h"
 
 #include <QTimer>
+#include <utility>
 
 TfrmSpecialPractice::TfrmSpecialPractice(QWidget *parent) : TfrmBaseTab(parent)
 {
@@ -177,6 +178,10 @@ void TfrmSpecialPractice::fillTodayGroup(BarGroup *group)
 
 void TfrmSpecialPractice::todayPlanned()
 {
+    if (m_clicksInProgress > 0) {
+        m_planArrivedDuringClick = true;
+        return;
+    }
     BarGroup *group = todayGroup();
     if (!group || !group->isOpen())
         return;
@@ -252,7 +257,13 @@ void TfrmSpecialPractice::MarkPaper()
 
 void TfrmSpecialPractice::ReviewItemClick(BarItem *item)
 {
+    // The click may wait on the page (does it hold answers?), and a day plan that
+    // arrives meanwhile would refill the group under the clicked item: it waits
+    // for the click to end.
+    ++m_clicksInProgress;
     ItemClick(item);
+    if (--m_clicksInProgress == 0 && std::exchange(m_planArrivedDuringClick, false))
+        todayPlanned();
 }
 
 std::optional<QList<Bank::QuestionSet>> TfrmSpecialPractice::setsOf(const BarItem *item)

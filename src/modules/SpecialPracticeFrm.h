@@ -71,4 +71,6 @@ private:
     std::optional<QList<Bank::QuestionSet>> setsOf(const BarItem *item);
 
     Srs::DayPlanService *m_dayPlan = nullptr;
+    int m_clicksInProgress = 0;
+    bool m_planArrivedDuringClick = false;
 };
