@@ -130,6 +130,12 @@ TfrmStatistics::~TfrmStatistics()
         m_readinessThread->wait();
         delete m_readinessThread;
     }
+    // A refill still waiting for the page's answer is answered, empty, when the
+    // page goes: it goes now, while this is still the frame, and finds a newer
+    // serial, so it leaves the frame alone.
+    ++m_showSerial;
+    delete wbStatistics;
+    wbStatistics = nullptr;
 }
 
 void TfrmStatistics::showEvent(QShowEvent *event)
