@@ -3,6 +3,7 @@
 // the key hint above the questions in the light one.
 //
 //   QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 build/bench/shots_keys_dark docs/screenshots
+#include "Shots.h"
 #include "app/ModuleFrames.h"
 #include "core/GlobaUnit.h"
 #include "core/gui/HtmlView.h"
@@ -18,18 +19,10 @@
 #include <QtTest>
 #include <cstdio>
 
+using Shots::save;
+using Shots::settle;
+
 namespace {
-
-void settle(int ms = 600)
-{
-    GuiTest::waitFor([] { return false; }, ms);
-}
-
-void save(const QPixmap &picture, const QString &folder, const QString &name)
-{
-    const QString file = folder + QLatin1Char('/') + name;
-    std::printf("%s: %s\n", qPrintable(file), picture.save(file) ? "written" : "FAILED");
-}
 
 void press(HtmlView *view, char key)
 {
@@ -41,11 +34,10 @@ void press(HtmlView *view, char key)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--process-per-site");
+    Shots::prepareEngine();
     QApplication app(argc, argv);
-    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
-    const QString shots = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    Shots::useDesktopFont();
+    const QString shots = Shots::folderArgument(argc, argv);
 
     TestSupport::ProgramFolder folder;
     TestSupport::copyDemoProgram(folder);

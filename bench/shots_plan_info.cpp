@@ -2,6 +2,7 @@
 // the two window sizes the program is checked at (not a test):
 //
 //   QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 build/bench/shots_plan_info docs/screenshots
+#include "Shots.h"
 #include "app/ModuleFrames.h"
 #include "core/Clock.h"
 #include "core/GlobaUnit.h"
@@ -22,18 +23,10 @@
 #include <QTimer>
 #include <cstdio>
 
+using Shots::save;
+using Shots::settle;
+
 namespace {
-
-void settle(int ms = 500)
-{
-    GuiTest::waitFor([] { return false; }, ms);
-}
-
-void save(const QPixmap &picture, const QString &folder, const QString &name)
-{
-    const QString file = folder + QLatin1Char('/') + name;
-    std::printf("%s: %s\n", qPrintable(file), picture.save(file) ? "written" : "FAILED");
-}
 
 // The main window with the exam-date dialog drawn where it stands over it.
 void shootWithDialog(TfrmMain *main, TfrmStudyPlan *plan, const QString &folder, const QString &name)
@@ -63,11 +56,10 @@ void shootWithDialog(TfrmMain *main, TfrmStudyPlan *plan, const QString &folder,
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--process-per-site");
+    Shots::prepareEngine();
     QApplication app(argc, argv);
-    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
-    const QString shots = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    Shots::useDesktopFont();
+    const QString shots = Shots::folderArgument(argc, argv);
 
     // A month before the demo bank's exam date.
     Clock::FixedTime clock(QDateTime(QDate(2026, 9, 15), QTime(9, 0)));

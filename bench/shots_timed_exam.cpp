@@ -5,6 +5,7 @@
 // main-exam-timed (a strict attempt with answers, a flag and the 10-minute
 // warning), main-exam-summary (the summary before marking) and
 // main-exam-resume (the question at the next start), at a window of 1024x700.
+#include "Shots.h"
 #include "app/ModuleFrames.h"
 #include "core/Clock.h"
 #include "core/GlobaUnit.h"
@@ -27,12 +28,9 @@
 #include <QTimer>
 #include <cstdio>
 
-namespace {
+using Shots::settle;
 
-void settle(int ms = 500)
-{
-    GuiTest::waitFor([] { return false; }, ms);
-}
+namespace {
 
 void shoot(const QRect &r, const QString &folder, const QString &name)
 {
@@ -53,10 +51,9 @@ TfrmSimulationExam *openExam(TfrmMain *main)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--process-per-site");
+    Shots::prepareEngine();
     QApplication app(argc, argv);
-    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+    Shots::useDesktopFont();
     if (argc < 2) {
         std::fprintf(stderr, "usage: shots_timed_exam <screenshot-folder>\n");
         return 2;

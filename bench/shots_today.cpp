@@ -5,6 +5,7 @@
 // On the demo bank a month before its exam date: the side bar's plan by type,
 // a plan page, the same page marked (the counts moved on), and the message
 // window with one question's answers and predicted recall.
+#include "Shots.h"
 #include "BenchSupport.h"
 #include "app/ModuleFrames.h"
 #include "core/Clock.h"
@@ -22,17 +23,13 @@
 #include <QTimer>
 #include <cstdio>
 
-namespace {
+using Shots::settle;
 
-void settle(int ms = 500)
-{
-    GuiTest::waitFor([] { return false; }, ms);
-}
+namespace {
 
 void save(QWidget *widget, const QString &folder, const QString &name)
 {
-    const QString file = folder + QLatin1Char('/') + name;
-    std::printf("%s: %s\n", qPrintable(file), widget->grab().save(file) ? "written" : "FAILED");
+    Shots::save(widget->grab(), folder, name);
 }
 
 // Runs `input`, which shows the message window in its modal loop; the window is
@@ -65,11 +62,10 @@ void saveMessage(const QString &folder, const QString &name, const std::function
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--process-per-site");
+    Shots::prepareEngine();
     QApplication app(argc, argv);
-    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
-    const QString shots = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    Shots::useDesktopFont();
+    const QString shots = Shots::folderArgument(argc, argv);
 
     Clock::FixedTime clock(QDateTime(QDate(2026, 9, 15), QTime(9, 0)));
     Bench::BenchFolder folder;

@@ -237,7 +237,9 @@ bool TfrmSpecialPractice::ShowQuestionHistory(qint64 questionId)
         // One question's answers, replayed: quick on the interface thread.
         const QDate today = Learner::StudyDay(Clock::now());
         const Srs::QuestionOutlook outlook = Srs::OutlookOf(*dmMain->SQLiteDB, questionId, today, StoredExamDay(*dmMain, today));
-        ShowMessageWindow(TfrmShowMessage::SystemNotice, Markup::QuestionHistoryHtml(outlook));
+        const auto question = Bank::QuestionForReport(*dmMain, questionId);
+        const QString text = question && !question->isEmpty() ? question->constFirst().question.text : QString();
+        ShowMessageWindow(TfrmShowMessage::SystemNotice, Markup::QuestionHistoryHtml(outlook, text));
         return true;
     } catch (const VellumError &error) {
         TryWriteLog(QStringLiteral("The history of question %1 could not be read: %2").arg(questionId).arg(error.message()));

@@ -104,6 +104,26 @@ std::optional<QList<Question>> QuestionsInOrder(TdmMain &dm, const QString &sub,
     });
 }
 
+std::optional<QList<QuestionSet>> SetsWithChosenQuestions(TdmMain &dm, std::unique_ptr<TSQLiteTable> sets,
+                                                          const ChosenQuestionRows &chosen)
+{
+    return ReportedRead(dm, [&]() -> std::optional<QList<QuestionSet>> {
+        if (!sets)
+            return std::nullopt;
+        QList<QuestionSet> result;
+        for (; !sets->eof(); sets->next()) {
+            QuestionSet set = ReadSet(*sets, QString());
+            auto questions = set.essay.isEmpty() ? readQuestions(chosen(set.sub.toLongLong()), set.type)
+                                                 : QuestionsOf(dm, set.sub, set.type);
+            if (!questions)
+                return std::nullopt;
+            set.questions = std::move(*questions);
+            result << std::move(set);
+        }
+        return result;
+    });
+}
+
 std::optional<QList<QuestionSet>> ChapterSets(TdmMain &dm, qint64 categoryId)
 {
     return ReportedRead(dm, [&]() -> std::optional<QList<QuestionSet>> {

@@ -5,6 +5,7 @@
 class TSQLiteDatabase;
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class TdmMain;
@@ -37,6 +38,16 @@ std::optional<QList<Question>> QuestionsOf(TdmMain &dm, const QString &sub, cons
 
 // The questions of a sub-category in the given order.
 std::optional<QList<Question>> QuestionsInOrder(TdmMain &dm, const QString &sub, const QString &type, QuestionOrder order);
+
+// The MedicalInfo rows of the questions chosen from one sub-category (the rows
+// of a flag, a plan, ...), or none when the query failed.
+using ChosenQuestionRows = std::function<std::unique_ptr<TSQLiteTable>(qint64 sub)>;
+
+// The sets of a CategoryDetail query, each with its questions: a set with a
+// passage with all its questions (a passage is read whole), any other with the
+// rows `chosen` gives for it.
+std::optional<QList<QuestionSet>> SetsWithChosenQuestions(TdmMain &dm, std::unique_ptr<TSQLiteTable> sets,
+                                                          const ChosenQuestionRows &chosen);
 
 // The question sets of a chapter (CategoryDetail rows of the category), each
 // with its questions.

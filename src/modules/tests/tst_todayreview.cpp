@@ -146,6 +146,8 @@ void TodayReviewTest::markingAPlanPage_countsDown_liftsTheForecast_showsTheHisto
         QVERIFY2(html.contains(QStringLiteral("2026-10-16")) && html.contains(QStringLiteral("答错")),
                  qPrintable(QString::number(watcher.seen.size()) + watcher.seen.last().caption + html));
         QVERIFY2(html.contains(QStringLiteral("2026-11-20（考试日）")), qPrintable(html));
+        // Named by its first words, not by the bank's id.
+        QVERIFY2(html.contains(QStringLiteral("作答记录：<span class=\"historyQuestion\">Insulin is made in the ___.</span>")), qPrintable(html));
     }
 
     // The study plan's forecast follows: half the bank seen now.

@@ -2,6 +2,8 @@
 
 #include "shell/markup/QuestionMarkup.h"
 
+#include <QRegularExpression>
+
 namespace Markup {
 
 namespace {
@@ -25,9 +27,31 @@ QString percent(double share)
 
 } // namespace
 
-QString QuestionHistoryHtml(const Srs::QuestionOutlook &outlook)
+QString QuestionLead(const QString &questionText, int length)
 {
-    QString html = QStringLiteral("<div class=\"questionHistory\" lang=\"zh-CN\"><h3>第 %1 题的作答记录</h3>").arg(outlook.questionId);
+    // The bank's text is markup: tags and picture markers say nothing in a
+    // heading, the common references become their characters again.
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>|\\[~[^\\]]*\\]"));
+    QString plain = QString(questionText).replace(tags, QStringLiteral(" "));
+    plain.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "))
+        .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+        .replace(QStringLiteral("&#39;"), QStringLiteral("'"))
+        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    plain = plain.simplified();
+    if (plain.size() > length)
+        plain = plain.left(length).trimmed() + QChar(0x2026);
+    return plain;
+}
+
+QString QuestionHistoryHtml(const Srs::QuestionOutlook &outlook, const QString &questionText)
+{
+    const QString lead = QuestionLead(questionText);
+    QString html = QStringLiteral("<div class=\"questionHistory\" lang=\"zh-CN\"><h3>作答记录");
+    if (!lead.isEmpty())
+        html += QStringLiteral("：<span class=\"historyQuestion\">%1</span>").arg(AttributeText(lead));
+    html += QStringLiteral("</h3>");
     if (outlook.answers.isEmpty()) {
         html += QStringLiteral("<p>还没有作答过这道题。</p>");
     } else {

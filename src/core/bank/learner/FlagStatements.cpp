@@ -61,31 +61,8 @@ std::optional<QList<ReviewType>> FlaggedTypes(TdmMain &dm)
 
 std::optional<QList<QuestionSet>> FlaggedSets(TdmMain &dm, qint64 categoryTypeId)
 {
-    return ReportedRead(dm, [&]() -> std::optional<QList<QuestionSet>> {
-        const auto rows = dm.OpenSQL(FlaggedSetsQuery, {categoryTypeId});
-        if (!rows)
-            return std::nullopt;
-        QList<QuestionSet> sets;
-        for (; !rows->eof(); rows->next()) {
-            QuestionSet set = ReadSet(*rows, QString());
-            std::optional<QList<Question>> questions;
-            if (!set.essay.isEmpty()) {
-                questions = QuestionsOf(dm, set.sub, set.type);
-            } else {
-                const auto found = dm.OpenSQL(FlaggedQuestionsQuery, {set.sub.toLongLong()});
-                if (found) {
-                    questions.emplace();
-                    for (; !found->eof(); found->next())
-                        questions->append(ReadQuestion(*found, set.type));
-                }
-            }
-            if (!questions)
-                return std::nullopt;
-            set.questions = std::move(*questions);
-            sets << std::move(set);
-        }
-        return sets;
-    });
+    return SetsWithChosenQuestions(dm, dm.OpenSQL(FlaggedSetsQuery, {categoryTypeId}),
+                                   [&dm](qint64 sub) { return dm.OpenSQL(FlaggedQuestionsQuery, {sub}); });
 }
 
 } // namespace Bank

@@ -161,38 +161,16 @@ std::optional<QList<PlanType>> DayPlanTypes(TdmMain &dm, const QString &studyDay
 
 std::optional<QList<QuestionSet>> DayPlanSets(TdmMain &dm, const QString &studyDay, qint64 categoryTypeId)
 {
-    return ReportedRead(dm, [&]() -> std::optional<QList<QuestionSet>> {
-        const auto rows = dm.OpenSQL(QStringLiteral("select distinct B.* from (%1) P, MedicalInfo A, CategoryDetail B "
-                                                    "where A.MedicalID = P.QuestionID and A.SubCategory = B.SubCategory "
-                                                    "and B.CategoryTypeID = ?2 order by B.SubCategory")
-                                         .arg(OpenPlanQuestions),
-                                     {studyDay, categoryTypeId});
-        if (!rows)
-            return std::nullopt;
-        QList<QuestionSet> sets;
-        for (; !rows->eof(); rows->next()) {
-            QuestionSet set = ReadSet(*rows, QString());
-            std::optional<QList<Question>> questions;
-            if (!set.essay.isEmpty()) {
-                questions = QuestionsOf(dm, set.sub, set.type);
-            } else {
-                const auto found = dm.OpenSQL(QStringLiteral("select * from MedicalInfo where SubCategory = ?2 and MedicalID in "
-                                                             "(%1) order by MedicalID")
+    const QString planQuestions = QStringLiteral("select * from MedicalInfo where SubCategory = ?2 and MedicalID in "
+                                                 "(%1) order by MedicalID")
+                                      .arg(OpenPlanQuestions);
+    return SetsWithChosenQuestions(dm,
+                                   dm.OpenSQL(QStringLiteral("select distinct B.* from (%1) P, MedicalInfo A, CategoryDetail B "
+                                                             "where A.MedicalID = P.QuestionID and A.SubCategory = B.SubCategory "
+                                                             "and B.CategoryTypeID = ?2 order by B.SubCategory")
                                                   .arg(OpenPlanQuestions),
-                                              {studyDay, set.sub.toLongLong()});
-                if (found) {
-                    questions.emplace();
-                    for (; !found->eof(); found->next())
-                        questions->append(ReadQuestion(*found, set.type));
-                }
-            }
-            if (!questions)
-                return std::nullopt;
-            set.questions = std::move(*questions);
-            sets << std::move(set);
-        }
-        return sets;
-    });
+                                              {studyDay, categoryTypeId}),
+                                   [&](qint64 sub) { return dm.OpenSQL(planQuestions, {studyDay, sub}); });
 }
 
 } // namespace Bank

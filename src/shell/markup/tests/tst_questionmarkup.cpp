@@ -2,6 +2,7 @@
 #include "core/MainDm.h"
 #include "MarkupBank.h"
 #include "shell/markup/QuestionMarkup.h"
+#include "shell/markup/QuestionHistory.h"
 #include "core/SQLiteDatabase.h"
 #include "TestSupport.h"
 #include "core/VellumError.h"
@@ -361,6 +362,38 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QCOMPARE(TextAreaText(text), expected);
+    }
+
+    void questionLead_isPlainTextCutAtItsLength_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("short, whole") << "The ___ pumps blood." << 40 << "The ___ pumps blood.";
+        QTest::newRow("markup and spaces folded") << "<b>Insulin</b>&nbsp;is<br>\n made  here" << 40 << "Insulin is made here";
+        QTest::newRow("cut with an ellipsis") << "abcdefghij" << 4 << QStringLiteral("abcd\u2026");
+        QTest::newRow("exact length, no ellipsis") << "abcd" << 4 << "abcd";
+        QTest::newRow("only a picture") << "<img src=\"a.png\">[~fig 1.png]" << 40 << "";
+        QTest::newRow("references as characters") << "1 &lt; 2 &amp;&amp; x &gt; y" << 40 << "1 < 2 && x > y";
+    }
+
+    void questionLead_isPlainTextCutAtItsLength()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, length);
+        QFETCH(QString, expected);
+        QCOMPARE(QuestionLead(text, length), expected);
+    }
+
+    void questionHistory_headingEscapesTheQuestion()
+    {
+        Srs::QuestionOutlook outlook;
+        outlook.questionId = 3110101;
+        const QString html = QuestionHistoryHtml(outlook, QStringLiteral("Is 1 &lt; 2 <i>and</i> \"x\"?"));
+        QVERIFY2(html.contains(QStringLiteral("<h3>作答记录：<span class=\"historyQuestion\">Is 1 &lt; 2 and &quot;x&quot;?</span></h3>")),
+                 qPrintable(html));
+        QVERIFY(!html.contains(QStringLiteral("3110101")));
+        QVERIFY(QuestionHistoryHtml(outlook, QString()).contains(QStringLiteral("<h3>作答记录</h3>")));
     }
 
     void inlineImageUrl_roundTripsToTheRealFile()
