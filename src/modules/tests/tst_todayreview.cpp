@@ -1,5 +1,6 @@
 #include "app/ModuleFrames.h"
 #include "GuiTestSupport.h"
+#include "TwoChaptersBank.h"
 #include "core/Clock.h"
 #include "core/GlobaUnit.h"
 #include "core/MainDm.h"
@@ -29,26 +30,9 @@ void fillBank(TestProgram &program)
     program.exec(QStringLiteral("insert into ParamConfig values (1,5,'今日复习测试','ITEM'),(2,12,'','images/LeftMenu/Item_'),"
                                 "(3,10,'考试日期','2026/11/20'),(4,14,'','http://127.0.0.1:9/s?WSDL'),(5,15,'','http://127.0.0.1:9/s'),"
                                 "(6,16,'','S'),(7,17,'','P')"));
-    program.exec(QStringLiteral("insert into CategoryInfo values (1,0,'1','学习计划',''),(11,1,'1','学习计划',''),"
-                                "(3,0,'3','章节练习',''),(31,3,'1','基础医学',''),(33,3,'2','答错复习',''),"
-                                "(311,31,'1','两种题型',''),(312,31,'2','单一题型','')"));
+    program.exec(QStringLiteral("insert into CategoryInfo values (1,0,'1','学习计划',''),(11,1,'1','学习计划','')"));
     program.exec(QStringLiteral("insert into studyplan values (1,'第1周','0','p','h','c','f','s')"));
-    program.exec(QStringLiteral("insert into CategoryType values (1,'单项选择',1),(2,'填空',2),(3,'多项选择',3)"));
-    program.exec(QStringLiteral("insert into CategoryDetail values (311,1,1001,'','0'),(311,2,1002,'','3'),(312,3,1003,'','2')"));
-    const QString question = QStringLiteral(
-        "insert into MedicalInfo (MedicalID, SubCategory, OrderIndex, QuestionText, AnswerCount, A, B, C, Answer, Prompt) "
-        "values (?,?,?,?,?,?,?,?,?,?)");
-    const QVariantList rows[] = {
-        {100101, 1001, 1, QStringLiteral("The organ that pumps blood is the ___."), 2, QStringLiteral("heart"),
-         QStringLiteral("liver"), QVariant(), QStringLiteral("A"), QString()},
-        {100102, 1001, 2, QStringLiteral("Insulin is made in the ___."), 2, QStringLiteral("liver"),
-         QStringLiteral("pancreas"), QVariant(), QStringLiteral("B"), QString()},
-        {100201, 1002, 1, QStringLiteral("The ___ pumps blood."), 0, QVariant(), QVariant(), QVariant(), QStringLiteral("heart"), QString()},
-        {100301, 1003, 1, QStringLiteral("Which are organs of digestion?"), 3, QStringLiteral("stomach"), QStringLiteral("lung"),
-         QStringLiteral("colon"), QStringLiteral("AC"), QString()},
-    };
-    for (const QVariantList &row : rows)
-        program.exec(question, row);
+    addTwoChapters(program);
 }
 
 QStringList captionsOf(const BarGroup *group)
