@@ -64,6 +64,22 @@ BarItem *FindItem(TfrmBaseTab &frame, qint64 groupId, qint64 itemId)
     return nullptr;
 }
 
+// Clicks the item as the learner would; true when its page is the one shown
+// (the module may have kept its page: the learner chose to keep the answers).
+// The page then takes the keyboard.
+bool ShowItem(TfrmBaseTab &frame, BarItem &item)
+{
+    item.select();
+    if (item.OnClick)
+        item.OnClick(&item);
+    else
+        frame.ItemClick(&item);
+    if (frame.CurrentItem != &item)
+        return false;
+    frame.view()->setFocus();
+    return true;
+}
+
 } // namespace
 
 bool OpenModuleItem(TfrmMain &main, const QString &moduleKey, qint64 groupId, qint64 itemId)
@@ -74,15 +90,7 @@ bool OpenModuleItem(TfrmMain &main, const QString &moduleKey, qint64 groupId, qi
         MsgBox(QStringLiteral("找不到这一章，题库可能已经更新。"));
         return false;
     }
-    item->select();
-    if (item->OnClick)
-        item->OnClick(item);
-    else
-        frame->ItemClick(item);
-    if (frame->CurrentItem != item)
-        return false;
-    frame->view()->setFocus();
-    return true;
+    return ShowItem(*frame, *item);
 }
 
 bool OpenSearchHit(TfrmMain &main, const Search::Hit &hit)
@@ -103,15 +111,8 @@ bool OpenSearchHit(TfrmMain &main, const Search::Hit &hit)
         MsgBox(missing);
         return false;
     }
-    item->select();
-    if (item->OnClick)
-        item->OnClick(item);
-    else
-        frame->ItemClick(item);
-    // The module may have kept its page (the learner chose to keep the answers).
-    if (frame->CurrentItem != item)
+    if (!ShowItem(*frame, *item))
         return false;
-    frame->view()->setFocus();
     if (hit.kind == Bank::SearchKind::Lesson) {
         frame->page().showTab(hit.target);
         return true;
