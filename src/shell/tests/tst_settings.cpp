@@ -7,6 +7,7 @@
 #include "core/GlobaUnit.h"
 #include "core/MainDm.h"
 #include "core/learner/AnswerEvents.h"
+#include "core/VellumError.h"
 #include "core/learner/Backups.h"
 #include "shell/MainFrm.h"
 #include "shell/SettingsFrm.h"
@@ -34,6 +35,14 @@ void markOnce(const QString &uid, int questions)
     for (int q = 0; q < questions; ++q)
         m.events << Learner::AnswerEvent{1000 + q, 12, Learner::Outcome::Right, QStringLiteral("A")};
     QVERIFY(dmMain->RunInTransaction([&](TSQLiteDatabase &db) { Learner::RecordMarking(db, m); }));
+}
+
+// Stops a restore once the bank holds the set and the learner file does not yet,
+// as a full disk or a lost file would.
+void failAtTheLearnerFile(const char *step)
+{
+    if (qstrcmp(step, "restore learner file") == 0)
+        throw VellumError(QStringLiteral("the disk is full"));
 }
 
 } // namespace
@@ -129,6 +138,30 @@ private slots:
         QVERIFY(!settings->RestoreRow(0));
         QCOMPARE(answersOnRecord(), 2);
         QCOMPARE(Learner::Backups::List(ProgramDir()).size(), 1);
+    }
+
+    // A restore stopped half way says it will be finished, ends the run, and the
+    // next start finishes it before it opens either file.
+    void restore_stoppedHalfWay_isFinishedAtTheNextStart()
+    {
+        markOnce(QStringLiteral("first"), 3);
+        Learner::Backups::Write(ProgramDir(), AppSettings::databaseKey(), QDateTime(QDate(2026, 12, 1), QTime(8, 0), Qt::UTC));
+        markOnce(QStringLiteral("second"), 2);
+        TfrmSettings *settings = openSettings();
+        QVERIFY(settings);
+        m_module->prompter().answers = {true};
+        const Learner::Backups::BackupStepHook previous = Learner::Backups::SetBackupStepHook(failAtTheLearnerFile);
+        const bool restored = settings->RestoreRow(0);
+        Learner::Backups::SetBackupStepHook(previous);
+        QVERIFY(!restored);
+        const QString said = m_module->prompter().texts().last();
+        QVERIFY2(said.contains(QStringLiteral("恢复没有完成，程序将关闭；再次启动时会先完成恢复")) && said.contains(QStringLiteral("the disk is full")),
+                 qPrintable(said));
+        QVERIFY(Learner::Backups::RestorePending(ProgramDir()));
+
+        m_module->restart();
+        QVERIFY(!Learner::Backups::RestorePending(ProgramDir()));
+        QCOMPARE(answersOnRecord(), 3);
     }
 };
 
