@@ -3,7 +3,11 @@
 // events to the new content painted on screen. scripts/bench.sh runs it several
 // times and tabulates the figure lines it prints.
 //
-//   QTWEBENGINE_DISABLE_SANDBOX=1 xvfb-run -a -s "-screen 0 1600x1000x24" build-release/bench/bench_learner [--bank FILE] [--soak [--switches N]] [--unprepared]
+//   QTWEBENGINE_DISABLE_SANDBOX=1 xvfb-run -a -s "-screen 0 1600x1000x24" build-release/bench/bench_learner [--bank FILE] [--soak [--switches N]] [--unprepared] [--no-freeze | --freeze-after MS]
+//
+// --no-freeze: the pages of hidden views are never frozen (see
+// HtmlView::setFreezeHiddenAfter), to compare; --freeze-after MS freezes them
+// after MS milliseconds hidden instead of the program's pause.
 //
 // --unprepared: nothing is prepared after the first paint (no web view made ahead
 // for the next module, no score table laid out in the message window), to compare.
@@ -69,6 +73,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -96,6 +101,15 @@ void printMemory(const QString &when)
     printFigure(QStringLiteral("memory RSS, %1").arg(when), memory.rssMb, QStringLiteral("MB"));
     printFigure(QStringLiteral("memory PSS, %1").arg(when), memory.pssMb, QStringLiteral("MB"));
     printFigure(QStringLiteral("processes, %1").arg(when), memory.processes, QStringLiteral("count"));
+    // Which process holds what: the program (with the engine's browser side),
+    // the renderers, the GPU process and the engine's other helpers.
+    const QMap<QString, Memory> byKind = memoryByKind(getpid());
+    for (auto it = byKind.cbegin(); it != byKind.cend(); ++it) {
+        printFigure(QStringLiteral("memory PSS, %1, %2 (%3)").arg(when, it.key()).arg(it->processes), it->pssMb,
+                    QStringLiteral("MB"));
+        printFigure(QStringLiteral("memory RSS, %1, %2 (%3)").arg(when, it.key()).arg(it->processes), it->rssMb,
+                    QStringLiteral("MB"));
+    }
 }
 
 QPushButton *markButton(TfrmBaseTab *frame)
@@ -332,6 +346,9 @@ void soak(TfrmMain *main, const Generated &generated, int switches)
 
     const QList<Stop> stops = soakStops(main, {generated.chapter9, generated.chapter9b});
     printMemory(QStringLiteral("soak, every module open"));
+    // The learner reads for a while: the hidden modules' pages freeze meanwhile.
+    waitFor([] { return false; }, std::max(HtmlView::freezeHiddenAfter(), 0) + LearnerReadsFirstPageMs);
+    printMemory(QStringLiteral("soak, every module open, a while later"));
     TfrmBaseTab *chapters = Modules::frame(main, Modules::Chapters);
     // Marked in turn, so that the chapter to mark is never the one still shown
     // from the marking before (a click on it would change nothing).
@@ -344,9 +361,11 @@ void soak(TfrmMain *main, const Generated &generated, int switches)
     QElapsedTimer clock;
     clock.start();
     for (int n = 0, s = 0; n < switches; ++n) {
-        if (n > 0 && n % MemoryEvery == 0)
-            printFigure(QStringLiteral("memory PSS, soak after %1 switches").arg(n), memoryOf(getpid()).pssMb,
-                        QStringLiteral("MB"));
+        if (n > 0 && n % MemoryEvery == 0) {
+            const Memory memory = memoryOf(getpid());
+            printFigure(QStringLiteral("memory PSS, soak after %1 switches").arg(n), memory.pssMb, QStringLiteral("MB"));
+            printFigure(QStringLiteral("memory RSS, soak after %1 switches").arg(n), memory.rssMb, QStringLiteral("MB"));
+        }
         const bool marking = (n + 1) % MarkEvery == 0;
         const Stop stop = marking ? Stop{Modules::Chapters, marked[(n / MarkEvery) % 2]} : stops.at(s++ % stops.size());
         TfrmBaseTab *frame = Modules::frame(main, stop.key);
@@ -357,8 +376,14 @@ void soak(TfrmMain *main, const Generated &generated, int switches)
         if (stop.item && clickItem(frame, stop.item) < 0)
             ++failed;
         if (marking) {
+            QPushButton *mark = markButton(frame);
+            if (!mark) {
+                std::fprintf(stderr, "soak: no mark button on the page of module %s\n", qPrintable(stop.key));
+                ++failed;
+                continue;
+            }
             const int answered = answerAlternately(frame->view());
-            if (timeToMessagePainted([&] { QTest::mouseClick(markButton(frame), Qt::LeftButton); }) < 0) {
+            if (timeToMessagePainted([&] { QTest::mouseClick(mark, Qt::LeftButton); }) < 0) {
                 ++failed;
                 continue;
             }
@@ -512,7 +537,8 @@ void bigData(int events, const QString &cacheDir)
 int main(int argc, char *argv[])
 {
     // As the program sets up its web engine and fonts.
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--process-per-site");
+    // (flags given in the environment are kept, to compare the engine's settings).
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --process-per-site").trimmed());
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\ndefault.info=false"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
@@ -542,6 +568,12 @@ int main(int argc, char *argv[])
     Generate::wordPages(2);
     Drawing::apply(Drawing::configuredMode());
 
+    // --no-freeze: hidden pages are never frozen, to compare; --freeze-after MS: sooner or later.
+    if (hasFlag(argc, argv, "--no-freeze"))
+        HtmlView::setFreezeHiddenAfter(-1);
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "--freeze-after") == 0)
+            HtmlView::setFreezeHiddenAfter(QByteArray(argv[i + 1]).toInt());
     YesPrompter prompter;
     ProgramSession session(ModuleFrames());
     TfrmMain *main = session.mainWindow();

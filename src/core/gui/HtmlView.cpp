@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QCoreApplication>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -148,6 +149,10 @@ QString themeScript(bool dark)
 
 const QString ThemeScriptName = QStringLiteral("vellum-theme");
 
+// How long a view stays hidden before its page freezes: long enough that a learner
+// going back and forth between two modules never waits for a page to wake.
+int freezeAfterMs = 30000;
+
 } // namespace
 
 void HtmlView::setExternalLinkHandler(std::function<void(const QUrl &)> handler)
@@ -190,6 +195,57 @@ HtmlView::HtmlView(QWidget *parent, Renderer renderer) : QWebEngineView(parent)
             [](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
                 TryWriteLog(QStringLiteral("The page renderer ended (status %1, exit code %2)").arg(int(status)).arg(code));
             });
+}
+
+void HtmlView::setFreezeHiddenAfter(int ms)
+{
+    freezeAfterMs = ms;
+}
+
+int HtmlView::freezeHiddenAfter()
+{
+    return freezeAfterMs;
+}
+
+void HtmlView::hideEvent(QHideEvent *event)
+{
+    QWebEngineView::hideEvent(event);
+    if (freezeAfterMs < 0)
+        return;
+    if (!m_freezeTimer) {
+        m_freezeTimer = new QTimer(this);
+        m_freezeTimer->setSingleShot(true);
+        connect(m_freezeTimer, &QTimer::timeout, this, &HtmlView::freezeIfHidden);
+    }
+    m_freezeTimer->start(freezeAfterMs);
+}
+
+void HtmlView::showEvent(QShowEvent *event)
+{
+    if (m_freezeTimer)
+        m_freezeTimer->stop();
+    // The engine makes a shown page active itself; this keeps it so in every case.
+    wake();
+    QWebEngineView::showEvent(event);
+}
+
+void HtmlView::freezeIfHidden()
+{
+    // A document still loading, or a paint report asked for, would wait on the
+    // page's frames: the page freezes once it is at rest.
+    if (isVisible() || page()->lifecycleState() != QWebEnginePage::LifecycleState::Active)
+        return;
+    if (m_readyState != Complete || !m_paintWaits.isEmpty()) {
+        m_freezeTimer->start(freezeAfterMs);
+        return;
+    }
+    page()->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
+}
+
+void HtmlView::wake()
+{
+    if (page()->lifecycleState() == QWebEnginePage::LifecycleState::Frozen)
+        page()->setLifecycleState(QWebEnginePage::LifecycleState::Active);
 }
 
 HtmlView::~HtmlView()

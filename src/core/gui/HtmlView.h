@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class QTimer;
 class QWebEnginePage;
 
 // The embedded HTML view every study frame and the message window hold. It wraps
@@ -61,6 +62,21 @@ public:
     static void openExternally(const QUrl &url);
     bool lastLoadSucceeded() const { return m_lastLoadOk; }
 
+    // A page the learner cannot see stops working: once the view has been hidden
+    // for `ms` milliseconds its page is frozen (the engine runs none of its timers
+    // and draws no frames; its document, answers, scroll and variables stay as
+    // they are, and the program's scripts are still answered). Showing the view,
+    // or loading a document into it, makes the page active again. A negative value
+    // freezes nothing. It applies to views hidden from then on.
+    static void setFreezeHiddenAfter(int ms);
+    static int freezeHiddenAfter();
+    // Makes a frozen page active again.
+    void wake();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 signals:
     // Emitted every time a document finished loading, whatever document it was.
     void documentComplete();
@@ -78,6 +94,8 @@ private:
     void paintReported(quint64 id);
     // Gives the page (and the pages it will load) the theme in use.
     void applyTheme(bool dark);
+    // Freezes the page when the view is still hidden and nothing waits on the page.
+    void freezeIfHidden();
 
     int m_readyState = Uninitialized;
     bool m_lastLoadOk = false;
@@ -88,4 +106,5 @@ private:
     QUrl m_preloaded; // the document Preload loaded, until another load or its Navigate
     quint64 m_paintSerial = 0;
     QHash<quint64, std::function<void()>> m_paintWaits; // by the number the page reports back
+    QTimer *m_freezeTimer = nullptr; // runs while the view is hidden, until the page freezes
 };

@@ -1,4 +1,5 @@
-// The HTML view's paint report against the real web engine, headless.
+// The HTML view's paint report and its hidden pages' freezing, against the real
+// web engine, headless.
 
 #include "core/gui/HtmlBridge.h"
 #include "core/gui/HtmlView.h"
@@ -74,6 +75,62 @@ private slots:
         const int before = eval(view, QStringLiteral("document.body.textContent = 'C'; frames")).toInt();
         const QString changed = stateWhenPainted(view);
         QVERIFY2(framesIn(changed) >= before + 2, qPrintable(QStringLiteral("%1 frames before, then %2").arg(before).arg(changed)));
+    }
+
+    // A page hidden for a while freezes; shown again it is exactly as it was: the
+    // answers given (by real key presses and clicks), the scroll, the page's
+    // variables and marks; and the keyboard still reaches it. A document loaded
+    // into a frozen view wakes it and completes.
+    void hiddenPage_freezesAndComesBackAsItWas()
+    {
+        const int previous = HtmlView::freezeHiddenAfter();
+        HtmlView::setFreezeHiddenAfter(50);
+        HtmlView view;
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.loadDocument(QStringLiteral("<!DOCTYPE html><html><body style=\"height:3000px\">"
+                                         "<input id=\"text\"><label><input type=\"radio\" name=\"q\" id=\"r1\">A</label>"
+                                         "<label><input type=\"radio\" name=\"q\" id=\"r2\">B</label>"
+                                         "<script>var answered = 0;</script></body></html>"),
+                          QUrl(QStringLiteral("file:///")));
+        QTRY_COMPARE_WITH_TIMEOUT(view.readyState(), int(HtmlView::Complete), 20000);
+        const QString state = QStringLiteral("[document.getElementById('text').value, document.getElementById('r2').checked,"
+                                             " answered, document.body.className, Math.round(window.scrollY),"
+                                             " document.activeElement && document.activeElement.id].join('|')");
+        eval(view, QStringLiteral("document.getElementById('text').focus(); 0"));
+        QTest::keyClicks(view.focusProxy(), QStringLiteral("abc"));
+        QTRY_COMPARE_WITH_TIMEOUT(eval(view, QStringLiteral("document.getElementById('text').value")), QStringLiteral("abc"), 10000);
+        eval(view, QStringLiteral("document.getElementById('r2').click(); answered = 2;"
+                                  " document.body.className = 'marked'; window.scrollTo(0, 700); "
+                                  " document.getElementById('text').focus({preventScroll: true}); 0"));
+        const QString before = eval(view, state);
+        QCOMPARE(before, QStringLiteral("abc|true|2|marked|700|text"));
+
+        view.hide();
+        QTRY_COMPARE_WITH_TIMEOUT(view.page()->lifecycleState(), QWebEnginePage::LifecycleState::Frozen, 10000);
+        // The program's scripts are still answered while the page is frozen.
+        QCOMPARE(eval(view, state), before);
+
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+        QCOMPARE(eval(view, state), before);
+        // The keyboard reaches the page as before.
+        view.setFocus();
+        QTest::keyClicks(view.focusProxy(), QStringLiteral("d"));
+        QTRY_COMPARE_WITH_TIMEOUT(eval(view, QStringLiteral("document.getElementById('text').value")), QStringLiteral("abcd"), 10000);
+
+        // A document loaded into the frozen, hidden view completes, and its scripts run.
+        view.hide();
+        QTRY_COMPARE_WITH_TIMEOUT(view.page()->lifecycleState(), QWebEnginePage::LifecycleState::Frozen, 10000);
+        view.loadDocument(QStringLiteral("<!DOCTYPE html><html><body><script>var later = 0;"
+                                         " setTimeout(function () { later = 1; }, 0);</script></body></html>"),
+                          QUrl(QStringLiteral("file:///")));
+        QCOMPARE(view.page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+        QTRY_COMPARE_WITH_TIMEOUT(view.readyState(), int(HtmlView::Complete), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(eval(view, QStringLiteral("later")), QStringLiteral("1"), 10000);
+        HtmlView::setFreezeHiddenAfter(previous);
     }
 };
 
