@@ -307,11 +307,30 @@ int switchesArgument(int argc, char *argv[])
     return 1000;
 }
 
+// A place of the long session: a module's own first page, or an item of its side
+// bar by its group's place and its own. The item is looked up at every visit: a
+// group refilled meanwhile (today's review, after a marking) has new items.
 struct Stop
 {
     QString key;
-    BarItem *item = nullptr;
+    int group = -1;
+    int index = -1;
+    int tag = 0; // an item found by its tag (the chapters the session marks)
 };
+
+BarItem *itemAt(TfrmBaseTab *frame, const Stop &stop)
+{
+    if (stop.tag != 0)
+        return findItem(frame, stop.tag);
+    if (stop.group < 0)
+        return nullptr;
+    BarGroup *group = frame->groupBar()->groups().value(stop.group);
+    if (!group)
+        return nullptr;
+    if (group->itemCount() == 0)
+        frame->OpenGroup(group);
+    return stop.index < group->itemCount() ? group->item(stop.index) : nullptr;
+}
 
 // Up to four items of every group of every module (the review group and the
 // chapters that the long session marks aside).
@@ -322,15 +341,17 @@ QList<Stop> soakStops(TfrmMain *main, const QList<int> &skipTags)
         TfrmBaseTab *frame = Modules::open(main, key);
         if (!frame)
             continue;
-        stops.append({key, nullptr}); // the module's own first page
-        for (BarGroup *group : frame->groupBar()->groups()) {
+        stops.append({key}); // the module's own first page
+        const QList<BarGroup *> groups = frame->groupBar()->groups();
+        for (int g = 0; g < groups.size(); ++g) {
+            BarGroup *group = groups.at(g);
             if (group->Caption() == TfrmSpecialPractice::ReviewGroupCaption)
                 continue;
             if (group->itemCount() == 0)
                 frame->OpenGroup(group);
             for (int i = 0; i < group->itemCount() && i < 4; ++i)
                 if (!skipTags.contains(group->item(i)->Tag))
-                    stops.append({key, group->item(i)});
+                    stops.append({key, g, i});
         }
     }
     return stops;
@@ -349,10 +370,9 @@ void soak(TfrmMain *main, const Generated &generated, int switches)
     // The learner reads for a while: the hidden modules' pages freeze meanwhile.
     waitFor([] { return false; }, std::max(HtmlView::freezeHiddenAfter(), 0) + LearnerReadsFirstPageMs);
     printMemory(QStringLiteral("soak, every module open, a while later"));
-    TfrmBaseTab *chapters = Modules::frame(main, Modules::Chapters);
     // Marked in turn, so that the chapter to mark is never the one still shown
     // from the marking before (a click on it would change nothing).
-    BarItem *marked[] = {findItem(chapters, generated.chapter9), findItem(chapters, generated.chapter9b)};
+    const Stop marked[] = {{Modules::Chapters, -1, -1, generated.chapter9}, {Modules::Chapters, -1, -1, generated.chapter9b}};
     QString shownKey;
     qint64 answeredRight = 0;
     qint64 answeredWrong = 0;
@@ -367,14 +387,17 @@ void soak(TfrmMain *main, const Generated &generated, int switches)
             printFigure(QStringLiteral("memory RSS, soak after %1 switches").arg(n), memory.rssMb, QStringLiteral("MB"));
         }
         const bool marking = (n + 1) % MarkEvery == 0;
-        const Stop stop = marking ? Stop{Modules::Chapters, marked[(n / MarkEvery) % 2]} : stops.at(s++ % stops.size());
+        const Stop stop = marking ? marked[(n / MarkEvery) % 2] : stops.at(s++ % stops.size());
         TfrmBaseTab *frame = Modules::frame(main, stop.key);
         if (shownKey != stop.key) {
             frame = Modules::open(main, stop.key);
             shownKey = stop.key;
         }
-        if (stop.item && clickItem(frame, stop.item) < 0)
-            ++failed;
+        if (stop.group >= 0 || stop.tag != 0) {
+            BarItem *item = itemAt(frame, stop);
+            if (!item || clickItem(frame, item) < 0)
+                ++failed;
+        }
         if (marking) {
             QPushButton *mark = markButton(frame);
             if (!mark) {
