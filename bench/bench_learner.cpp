@@ -112,6 +112,29 @@ void printMemory(const QString &when)
     }
 }
 
+// What the module pages hold in the shared renderer: the script heap in use and
+// the elements of each open module's page (a page that keeps growing over the
+// long session shows here).
+void printPages(TfrmMain *main, const QString &when)
+{
+    double heapMb = 0;
+    int elements = 0;
+    for (const QString &key : Modules::Keys) {
+        TfrmBaseTab *frame = Modules::frame(main, key);
+        if (!frame)
+            continue;
+        const QStringList figures = GuiTest::js(frame->view(), QStringLiteral(
+            "(performance.memory ? performance.memory.usedJSHeapSize : 0) + ' ' + document.getElementsByTagName('*').length"))
+                                        .toString()
+                                        .split(QLatin1Char(' '));
+        heapMb += figures.value(0).toDouble() / 1048576.0;
+        elements += figures.value(1).toInt();
+        printFigure(QStringLiteral("page elements, %1, module %2").arg(when, key), figures.value(1).toInt(), QStringLiteral("count"));
+    }
+    printFigure(QStringLiteral("page script heaps in use, %1").arg(when), heapMb, QStringLiteral("MB"));
+    printFigure(QStringLiteral("page elements, %1").arg(when), elements, QStringLiteral("count"));
+}
+
 QPushButton *markButton(TfrmBaseTab *frame)
 {
     return frame->findChild<QPushButton *>(QStringLiteral("bbtnShowMark"));
@@ -370,6 +393,7 @@ void soak(TfrmMain *main, const Generated &generated, int switches)
     // The learner reads for a while: the hidden modules' pages freeze meanwhile.
     waitFor([] { return false; }, std::max(HtmlView::freezeHiddenAfter(), 0) + LearnerReadsFirstPageMs);
     printMemory(QStringLiteral("soak, every module open, a while later"));
+    printPages(main, QStringLiteral("soak, every module open"));
     // Marked in turn, so that the chapter to mark is never the one still shown
     // from the marking before (a click on it would change nothing).
     const Stop marked[] = {{Modules::Chapters, -1, -1, generated.chapter9}, {Modules::Chapters, -1, -1, generated.chapter9b}};
@@ -385,6 +409,7 @@ void soak(TfrmMain *main, const Generated &generated, int switches)
             const Memory memory = memoryOf(getpid());
             printFigure(QStringLiteral("memory PSS, soak after %1 switches").arg(n), memory.pssMb, QStringLiteral("MB"));
             printFigure(QStringLiteral("memory RSS, soak after %1 switches").arg(n), memory.rssMb, QStringLiteral("MB"));
+            printPages(main, QStringLiteral("soak after %1 switches").arg(n));
         }
         const bool marking = (n + 1) % MarkEvery == 0;
         const Stop stop = marking ? marked[(n / MarkEvery) % 2] : stops.at(s++ % stops.size());
@@ -417,6 +442,7 @@ void soak(TfrmMain *main, const Generated &generated, int switches)
     }
     const double seconds = clock.elapsed() / 1000.0;
     printMemory(QStringLiteral("soak end"));
+    printPages(main, QStringLiteral("soak end"));
     const HistoryState end = readHistory();
     printFigure(QStringLiteral("soak page switches"), switches, QStringLiteral("count"));
     printFigure(QStringLiteral("soak markings"), markings, QStringLiteral("count"));
