@@ -112,8 +112,9 @@ void printMemory(const QString &when)
     }
 }
 
-// What the module pages hold in the shared renderer: the script heap in use and
-// the elements of each open module's page (a page that keeps growing over the
+// What the module pages hold in the shared renderer: the script heap in use (one
+// heap for all the pages of the renderer, so each page reports the same figure)
+// and the elements of each open module's page (a page that keeps growing over the
 // long session shows here).
 void printPages(TfrmMain *main, const QString &when)
 {
@@ -127,11 +128,11 @@ void printPages(TfrmMain *main, const QString &when)
             "(performance.memory ? performance.memory.usedJSHeapSize : 0) + ' ' + document.getElementsByTagName('*').length"))
                                         .toString()
                                         .split(QLatin1Char(' '));
-        heapMb += figures.value(0).toDouble() / 1048576.0;
+        heapMb = std::max(heapMb, figures.value(0).toDouble() / 1048576.0);
         elements += figures.value(1).toInt();
         printFigure(QStringLiteral("page elements, %1, module %2").arg(when, key), figures.value(1).toInt(), QStringLiteral("count"));
     }
-    printFigure(QStringLiteral("page script heaps in use, %1").arg(when), heapMb, QStringLiteral("MB"));
+    printFigure(QStringLiteral("renderer script heap in use, %1").arg(when), heapMb, QStringLiteral("MB"));
     printFigure(QStringLiteral("page elements, %1").arg(when), elements, QStringLiteral("count"));
 }
 
