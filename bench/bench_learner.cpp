@@ -420,8 +420,12 @@ void soak(TfrmMain *main, const Generated &generated, int switches)
             shownKey = stop.key;
         }
         if (stop.group >= 0 || stop.tag != 0) {
+            // Opening a group may fill it anew: its item is looked up once it is open.
             BarItem *item = itemAt(frame, stop);
-            if (!item || clickItem(frame, item) < 0)
+            if (item)
+                openGroupOf(item);
+            item = itemAt(frame, stop);
+            if (!item || timeToPainted(frame->view(), [item] { click(item); }) < 0)
                 ++failed;
         }
         if (marking) {
