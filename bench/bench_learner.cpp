@@ -3,7 +3,10 @@
 // events to the new content painted on screen. scripts/bench.sh runs it several
 // times and tabulates the figure lines it prints.
 //
-//   QTWEBENGINE_DISABLE_SANDBOX=1 xvfb-run -a -s "-screen 0 1600x1000x24" build-release/bench/bench_learner [--bank FILE] [--soak [--switches N]] [--unprepared] [--no-freeze | --freeze-after MS]
+//   QTWEBENGINE_DISABLE_SANDBOX=1 xvfb-run -a -s "-screen 0 1600x1000x24" build-release/bench/bench_learner [--bank FILE] [--soak [--switches N]] [--unprepared] [--no-freeze | --freeze-after MS] [--default-heap]
+//
+// --default-heap: the C library's heap settings instead of the program's
+// (see EngineHeap), to compare.
 //
 // --no-freeze: the pages of hidden views are never frozen (see
 // HtmlView::setFreezeHiddenAfter), to compare; --freeze-after MS freezes them
@@ -50,6 +53,7 @@
 #include "shell/markup/MarkingHistory.h"
 #include "core/MainDm.h"
 #include "core/gui/Drawing.h"
+#include "core/gui/EngineHeap.h"
 #include "core/gui/HtmlView.h"
 #include "modules/SpecialPracticeFrm.h"
 #include "modules/WordPracticeFrm.h"
@@ -590,6 +594,10 @@ void bigData(int events, const QString &cacheDir)
 
 int main(int argc, char *argv[])
 {
+    // As the program sets up its heap (--default-heap: the C library's own
+    // settings, to compare).
+    if (!hasFlag(argc, argv, "--default-heap"))
+        EngineHeap::apply();
     // As the program sets up its web engine and fonts.
     // (flags given in the environment are kept, to compare the engine's settings).
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --process-per-site").trimmed());
