@@ -77,6 +77,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEnginePage>
 #include <algorithm>
 #include <cstdio>
 #include <unistd.h>
@@ -124,10 +125,12 @@ void printPages(TfrmMain *main, const QString &when)
 {
     double heapMb = 0;
     int elements = 0;
+    QMap<qint64, QStringList> renderers; // the module pages each renderer process draws
     for (const QString &key : Modules::Keys) {
         TfrmBaseTab *frame = Modules::frame(main, key);
         if (!frame)
             continue;
+        renderers[frame->view()->page()->renderProcessPid()] << key;
         const QStringList figures = GuiTest::js(frame->view(), QStringLiteral(
             "(performance.memory ? performance.memory.usedJSHeapSize : 0) + ' ' + document.getElementsByTagName('*').length"))
                                         .toString()
@@ -138,6 +141,10 @@ void printPages(TfrmMain *main, const QString &when)
     }
     printFigure(QStringLiteral("renderer script heap in use, %1").arg(when), heapMb, QStringLiteral("MB"));
     printFigure(QStringLiteral("page elements, %1").arg(when), elements, QStringLiteral("count"));
+    printFigure(QStringLiteral("renderers of the module pages, %1").arg(when), renderers.size(), QStringLiteral("count"));
+    for (auto it = renderers.cbegin(); it != renderers.cend(); ++it)
+        std::fprintf(stderr, "%s: renderer %lld draws modules %s\n", qPrintable(when), it.key(),
+                     qPrintable(it->join(QLatin1Char(' '))));
 }
 
 QPushButton *markButton(TfrmBaseTab *frame)

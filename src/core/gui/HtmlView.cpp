@@ -99,10 +99,6 @@ protected:
     }
 };
 
-// QWebEnginePage::setHtml refuses documents above 2 MB; larger ones are written to
-// a file beside the program so that relative picture paths resolve the same way.
-constexpr qsizetype SetHtmlLimit = 1536 * 1024;
-
 std::function<void(const QUrl &)> &externalLinkHandler()
 {
     static std::function<void(const QUrl &)> handler = [](const QUrl &url) { QDesktopServices::openUrl(url); };
@@ -253,8 +249,8 @@ HtmlView::~HtmlView()
     // The page, destroyed after this body with the view's children, answers its
     // pending scripts then: their callbacks must no longer treat this as a view.
     m_alive.reset();
-    if (!m_largeDocumentFile.isEmpty())
-        QFile::remove(m_largeDocumentFile);
+    if (!m_documentFile.isEmpty())
+        QFile::remove(m_documentFile);
 }
 
 void HtmlView::applyTheme(bool dark)
@@ -315,28 +311,30 @@ bool HtmlView::holdsPreloaded(const QUrl &url) const
 
 void HtmlView::loadDocument(const QString &html, const QUrl &baseUrl)
 {
+    // The document is written to a file beside its pictures and loaded from there:
+    // the renderer that draws the program's other pages (every file page shares
+    // one) draws it too. Given as text it would arrive as a data: URL, which the
+    // engine draws in a renderer process of its own (about 20 MB more per view).
     const QByteArray bytes = html.toUtf8();
-    if (bytes.size() < SetHtmlLimit) {
-        beginLoad(QUrl(QStringLiteral("data:")));
-        setContent(bytes, QStringLiteral("text/html;charset=UTF-8"), baseUrl);
-        return;
-    }
-    if (!m_largeDocumentFile.isEmpty())
-        QFile::remove(m_largeDocumentFile);
+    if (!m_documentFile.isEmpty())
+        QFile::remove(m_documentFile);
+    m_documentFile.clear();
     QTemporaryFile file(QDir(baseUrl.toLocalFile()).filePath(QStringLiteral(".vellum-page-XXXXXX.html")));
     file.setAutoRemove(false);
-    if (!file.open()) {
-        // Without a writable folder fall back to the engine's own limit.
-        m_largeDocumentFile.clear();
-        beginLoad(QUrl(QStringLiteral("data:")));
-        setContent(bytes, QStringLiteral("text/html;charset=UTF-8"), baseUrl);
+    if (baseUrl.isLocalFile() && file.open() && file.write(bytes) == bytes.size() && file.flush()) {
+        file.close();
+        m_documentFile = file.fileName();
+        beginLoad(QUrl::fromLocalFile(m_documentFile));
+        load(QUrl::fromLocalFile(m_documentFile));
         return;
     }
-    file.write(bytes);
-    file.close();
-    m_largeDocumentFile = file.fileName();
-    beginLoad(QUrl::fromLocalFile(m_largeDocumentFile));
-    load(QUrl::fromLocalFile(m_largeDocumentFile));
+    // Without a writable folder: as text, within the engine's own limit.
+    if (file.isOpen()) {
+        file.close();
+        file.remove();
+    }
+    beginLoad(QUrl(QStringLiteral("data:")));
+    setContent(bytes, QStringLiteral("text/html;charset=UTF-8"), baseUrl);
 }
 
 void HtmlView::onLoadFinished(bool ok)

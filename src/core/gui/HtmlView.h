@@ -44,7 +44,9 @@ public:
     // Whether a Navigate to `url` would take the preloaded document.
     bool holdsPreloaded(const QUrl &url) const;
     // Replaces the document with an HTML text of any size; relative picture paths
-    // resolve against baseUrl.
+    // resolve against baseUrl. The text is loaded from a file written in baseUrl's
+    // folder (removed at the next load), so that the renderer of the program's other
+    // pages draws it; where that folder cannot be written, it is given as text.
     void loadDocument(const QString &html, const QUrl &baseUrl);
 
     int readyState() const { return m_readyState; }
@@ -102,7 +104,7 @@ private:
     // Expires when the view's destruction begins (see ~HtmlView).
     std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
     quint64 m_loadSerial = 0; // counts loads begun, so that a replaced load's finish is ignored
-    QString m_largeDocumentFile;
+    QString m_documentFile; // the file loadDocument wrote, removed at the next one
     QUrl m_preloaded; // the document Preload loaded, until another load or its Navigate
     quint64 m_paintSerial = 0;
     QHash<quint64, std::function<void()>> m_paintWaits; // by the number the page reports back
