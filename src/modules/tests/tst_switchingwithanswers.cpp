@@ -159,6 +159,12 @@ namespace {
 // question with the keyboard's attention.
 QString pageState(HtmlView *view)
 {
+    // What the page still has to do from the learner's last step (an announcement
+    // for screen readers follows a choice by 30 ms) is done first: a timer set now
+    // runs after it.
+    js(view, QStringLiteral("window.stateSettled = false; setTimeout(function () { window.stateSettled = true; }, 100); 0"));
+    if (!waitFor([view] { return js(view, QStringLiteral("window.stateSettled")).toBool(); }, 10000))
+        return QStringLiteral("<the page's timers did not run>");
     return js(view, QStringLiteral(
                         "[document.body.innerHTML,"
                         " Array.from(document.querySelectorAll('input')).map(function (i) { return i.checked ? 1 : 0; }).join(''),"
