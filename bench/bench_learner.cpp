@@ -3,7 +3,14 @@
 // events to the new content painted on screen. scripts/bench.sh runs it several
 // times and tabulates the figure lines it prints.
 //
-//   QTWEBENGINE_DISABLE_SANDBOX=1 xvfb-run -a -s "-screen 0 1600x1000x24" build-release/bench/bench_learner [--bank FILE] [--soak [--switches N]] [--unprepared]
+//   QTWEBENGINE_DISABLE_SANDBOX=1 xvfb-run -a -s "-screen 0 1600x1000x24" build-release/bench/bench_learner [--bank FILE] [--soak [--switches N]] [--unprepared] [--no-freeze | --freeze-after MS] [--default-heap]
+//
+// --default-heap: the C library's heap settings instead of the program's
+// (see EngineHeap), to compare.
+//
+// --no-freeze: the pages of hidden views are never frozen (see
+// HtmlView::setFreezeHiddenAfter), to compare; --freeze-after MS freezes them
+// after MS milliseconds hidden instead of the program's pause.
 //
 // --unprepared: nothing is prepared after the first paint (no web view made ahead
 // for the next module, no score table laid out in the message window), to compare.
@@ -46,6 +53,7 @@
 #include "shell/markup/MarkingHistory.h"
 #include "core/MainDm.h"
 #include "core/gui/Drawing.h"
+#include "core/gui/EngineHeap.h"
 #include "core/gui/HtmlView.h"
 #include "modules/SpecialPracticeFrm.h"
 #include "modules/WordPracticeFrm.h"
@@ -69,6 +77,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEnginePage>
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -96,6 +106,45 @@ void printMemory(const QString &when)
     printFigure(QStringLiteral("memory RSS, %1").arg(when), memory.rssMb, QStringLiteral("MB"));
     printFigure(QStringLiteral("memory PSS, %1").arg(when), memory.pssMb, QStringLiteral("MB"));
     printFigure(QStringLiteral("processes, %1").arg(when), memory.processes, QStringLiteral("count"));
+    // Which process holds what: the program (with the engine's browser side),
+    // the renderers, the GPU process and the engine's other helpers.
+    const QMap<QString, Memory> byKind = memoryByKind(getpid());
+    for (auto it = byKind.cbegin(); it != byKind.cend(); ++it) {
+        printFigure(QStringLiteral("memory PSS, %1, %2 (%3)").arg(when, it.key()).arg(it->processes), it->pssMb,
+                    QStringLiteral("MB"));
+        printFigure(QStringLiteral("memory RSS, %1, %2 (%3)").arg(when, it.key()).arg(it->processes), it->rssMb,
+                    QStringLiteral("MB"));
+    }
+}
+
+// What the module pages hold in the shared renderer: the script heap in use (one
+// heap for all the pages of the renderer, so each page reports the same figure)
+// and the elements of each open module's page (a page that keeps growing over the
+// long session shows here).
+void printPages(TfrmMain *main, const QString &when)
+{
+    double heapMb = 0;
+    int elements = 0;
+    QMap<qint64, QStringList> renderers; // the module pages each renderer process draws
+    for (const QString &key : Modules::Keys) {
+        TfrmBaseTab *frame = Modules::frame(main, key);
+        if (!frame)
+            continue;
+        renderers[frame->view()->page()->renderProcessPid()] << key;
+        const QStringList figures = GuiTest::js(frame->view(), QStringLiteral(
+            "(performance.memory ? performance.memory.usedJSHeapSize : 0) + ' ' + document.getElementsByTagName('*').length"))
+                                        .toString()
+                                        .split(QLatin1Char(' '));
+        heapMb = std::max(heapMb, figures.value(0).toDouble() / 1048576.0);
+        elements += figures.value(1).toInt();
+        printFigure(QStringLiteral("page elements, %1, module %2").arg(when, key), figures.value(1).toInt(), QStringLiteral("count"));
+    }
+    printFigure(QStringLiteral("renderer script heap in use, %1").arg(when), heapMb, QStringLiteral("MB"));
+    printFigure(QStringLiteral("page elements, %1").arg(when), elements, QStringLiteral("count"));
+    printFigure(QStringLiteral("renderers of the module pages, %1").arg(when), renderers.size(), QStringLiteral("count"));
+    for (auto it = renderers.cbegin(); it != renderers.cend(); ++it)
+        std::fprintf(stderr, "%s: renderer %lld draws modules %s\n", qPrintable(when), it.key(),
+                     qPrintable(it->join(QLatin1Char(' '))));
 }
 
 QPushButton *markButton(TfrmBaseTab *frame)
@@ -293,11 +342,30 @@ int switchesArgument(int argc, char *argv[])
     return 1000;
 }
 
+// A place of the long session: a module's own first page, or an item of its side
+// bar by its group's place and its own. The item is looked up at every visit: a
+// group refilled meanwhile (today's review, after a marking) has new items.
 struct Stop
 {
     QString key;
-    BarItem *item = nullptr;
+    int group = -1;
+    int index = -1;
+    int tag = 0; // an item found by its tag (the chapters the session marks)
 };
+
+BarItem *itemAt(TfrmBaseTab *frame, const Stop &stop)
+{
+    if (stop.tag != 0)
+        return findItem(frame, stop.tag);
+    if (stop.group < 0)
+        return nullptr;
+    BarGroup *group = frame->groupBar()->groups().value(stop.group);
+    if (!group)
+        return nullptr;
+    if (group->itemCount() == 0)
+        frame->OpenGroup(group);
+    return stop.index < group->itemCount() ? group->item(stop.index) : nullptr;
+}
 
 // Up to four items of every group of every module (the review group and the
 // chapters that the long session marks aside).
@@ -308,15 +376,17 @@ QList<Stop> soakStops(TfrmMain *main, const QList<int> &skipTags)
         TfrmBaseTab *frame = Modules::open(main, key);
         if (!frame)
             continue;
-        stops.append({key, nullptr}); // the module's own first page
-        for (BarGroup *group : frame->groupBar()->groups()) {
+        stops.append({key}); // the module's own first page
+        const QList<BarGroup *> groups = frame->groupBar()->groups();
+        for (int g = 0; g < groups.size(); ++g) {
+            BarGroup *group = groups.at(g);
             if (group->Caption() == TfrmSpecialPractice::ReviewGroupCaption)
                 continue;
             if (group->itemCount() == 0)
                 frame->OpenGroup(group);
             for (int i = 0; i < group->itemCount() && i < 4; ++i)
                 if (!skipTags.contains(group->item(i)->Tag))
-                    stops.append({key, group->item(i)});
+                    stops.append({key, g, i});
         }
     }
     return stops;
@@ -332,10 +402,13 @@ void soak(TfrmMain *main, const Generated &generated, int switches)
 
     const QList<Stop> stops = soakStops(main, {generated.chapter9, generated.chapter9b});
     printMemory(QStringLiteral("soak, every module open"));
-    TfrmBaseTab *chapters = Modules::frame(main, Modules::Chapters);
+    // The learner reads for a while: the hidden modules' pages freeze meanwhile.
+    waitFor([] { return false; }, std::max(HtmlView::freezeHiddenAfter(), 0) + LearnerReadsFirstPageMs);
+    printMemory(QStringLiteral("soak, every module open, a while later"));
+    printPages(main, QStringLiteral("soak, every module open"));
     // Marked in turn, so that the chapter to mark is never the one still shown
     // from the marking before (a click on it would change nothing).
-    BarItem *marked[] = {findItem(chapters, generated.chapter9), findItem(chapters, generated.chapter9b)};
+    const Stop marked[] = {{Modules::Chapters, -1, -1, generated.chapter9}, {Modules::Chapters, -1, -1, generated.chapter9b}};
     QString shownKey;
     qint64 answeredRight = 0;
     qint64 answeredWrong = 0;
@@ -344,21 +417,37 @@ void soak(TfrmMain *main, const Generated &generated, int switches)
     QElapsedTimer clock;
     clock.start();
     for (int n = 0, s = 0; n < switches; ++n) {
-        if (n > 0 && n % MemoryEvery == 0)
-            printFigure(QStringLiteral("memory PSS, soak after %1 switches").arg(n), memoryOf(getpid()).pssMb,
-                        QStringLiteral("MB"));
+        if (n > 0 && n % MemoryEvery == 0) {
+            const Memory memory = memoryOf(getpid());
+            printFigure(QStringLiteral("memory PSS, soak after %1 switches").arg(n), memory.pssMb, QStringLiteral("MB"));
+            printFigure(QStringLiteral("memory RSS, soak after %1 switches").arg(n), memory.rssMb, QStringLiteral("MB"));
+            printPages(main, QStringLiteral("soak after %1 switches").arg(n));
+        }
         const bool marking = (n + 1) % MarkEvery == 0;
-        const Stop stop = marking ? Stop{Modules::Chapters, marked[(n / MarkEvery) % 2]} : stops.at(s++ % stops.size());
+        const Stop stop = marking ? marked[(n / MarkEvery) % 2] : stops.at(s++ % stops.size());
         TfrmBaseTab *frame = Modules::frame(main, stop.key);
         if (shownKey != stop.key) {
             frame = Modules::open(main, stop.key);
             shownKey = stop.key;
         }
-        if (stop.item && clickItem(frame, stop.item) < 0)
-            ++failed;
+        if (stop.group >= 0 || stop.tag != 0) {
+            // Opening a group may fill it anew: its item is looked up once it is open.
+            BarItem *item = itemAt(frame, stop);
+            if (item)
+                openGroupOf(item);
+            item = itemAt(frame, stop);
+            if (!item || timeToPainted(frame->view(), [item] { click(item); }) < 0)
+                ++failed;
+        }
         if (marking) {
+            QPushButton *mark = markButton(frame);
+            if (!mark) {
+                std::fprintf(stderr, "soak: no mark button on the page of module %s\n", qPrintable(stop.key));
+                ++failed;
+                continue;
+            }
             const int answered = answerAlternately(frame->view());
-            if (timeToMessagePainted([&] { QTest::mouseClick(markButton(frame), Qt::LeftButton); }) < 0) {
+            if (timeToMessagePainted([&] { QTest::mouseClick(mark, Qt::LeftButton); }) < 0) {
                 ++failed;
                 continue;
             }
@@ -369,6 +458,7 @@ void soak(TfrmMain *main, const Generated &generated, int switches)
     }
     const double seconds = clock.elapsed() / 1000.0;
     printMemory(QStringLiteral("soak end"));
+    printPages(main, QStringLiteral("soak end"));
     const HistoryState end = readHistory();
     printFigure(QStringLiteral("soak page switches"), switches, QStringLiteral("count"));
     printFigure(QStringLiteral("soak markings"), markings, QStringLiteral("count"));
@@ -511,8 +601,13 @@ void bigData(int events, const QString &cacheDir)
 
 int main(int argc, char *argv[])
 {
+    // As the program sets up its heap (--default-heap: the C library's own
+    // settings, to compare).
+    if (!hasFlag(argc, argv, "--default-heap"))
+        EngineHeap::apply();
     // As the program sets up its web engine and fonts.
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--process-per-site");
+    // (flags given in the environment are kept, to compare the engine's settings).
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --process-per-site").trimmed());
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\ndefault.info=false"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
@@ -542,6 +637,12 @@ int main(int argc, char *argv[])
     Generate::wordPages(2);
     Drawing::apply(Drawing::configuredMode());
 
+    // --no-freeze: hidden pages are never frozen, to compare; --freeze-after MS: sooner or later.
+    if (hasFlag(argc, argv, "--no-freeze"))
+        HtmlView::setFreezeHiddenAfter(-1);
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "--freeze-after") == 0)
+            HtmlView::setFreezeHiddenAfter(QByteArray(argv[i + 1]).toInt());
     YesPrompter prompter;
     ProgramSession session(ModuleFrames());
     TfrmMain *main = session.mainWindow();

@@ -527,6 +527,43 @@ void addRollup(pid_t pid, Memory &memory)
 
 } // namespace
 
+namespace {
+
+// The engine's name for what a helper process does (its --type=), from its command line.
+QString kindOf(pid_t pid, pid_t root)
+{
+    if (pid == root)
+        return QStringLiteral("program");
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("other");
+    for (const QByteArray &argument : file.readAll().split('\0'))
+        if (argument.startsWith("--type="))
+            return QString::fromLatin1(argument.mid(7));
+    return QStringLiteral("other");
+}
+
+} // namespace
+
+QMap<QString, Memory> memoryByKind(pid_t root)
+{
+    const QMap<pid_t, pid_t> parent = parents();
+    QMap<QString, Memory> byKind;
+    for (auto it = parent.cbegin(); it != parent.cend(); ++it) {
+        pid_t p = it.key();
+        while (p > 1 && p != root)
+            p = parent.value(p, 0);
+        if (p != root)
+            continue;
+        // A renderer is forked from the engine's zygote and keeps its command line.
+        QString kind = kindOf(it.key(), root);
+        if (kind == QLatin1String("zygote") && kindOf(it.value(), root) == QLatin1String("zygote"))
+            kind = QStringLiteral("renderer");
+        addRollup(it.key(), byKind[kind]);
+    }
+    return byKind;
+}
+
 Memory memoryOf(pid_t root)
 {
     const QMap<pid_t, pid_t> parent = parents();

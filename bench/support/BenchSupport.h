@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 
 #include <QString>
+#include <QMap>
 #include <QDate>
 
 #include <functional>
@@ -136,6 +137,11 @@ struct Memory
     int processes = 0;
 };
 Memory memoryOf(pid_t root);
+// The same figures by kind of process: "program" (the root: the engine runs its
+// browser side, its GPU side and its network service in it), "zygote" (the
+// engine's process that forks the renderers) and "renderer" (one for the views
+// of the shared profile, one for the message window's), with their count.
+QMap<QString, Memory> memoryByKind(pid_t root);
 
 // Answers every question box with yes (leave the marked page) and keeps messages
 // out of the way; a message is printed on stderr.

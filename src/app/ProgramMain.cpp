@@ -9,6 +9,7 @@
 #include "core/MainDm.h"
 #include "core/Prompter.h"
 #include "core/gui/Drawing.h"
+#include "core/gui/EngineHeap.h"
 #include "core/gui/HtmlView.h"
 #include "core/gui/WidgetPrompter.h"
 #include "core/learner/ProgressFiles.h"
@@ -31,9 +32,11 @@ namespace {
 
 // The web engine takes its settings from the environment only. All views show
 // local pages, so they share one renderer process (eight views would otherwise
-// cost eight renderers); a root session cannot use the engine's sandbox.
+// cost eight renderers); a root session cannot use the engine's sandbox. The
+// program's heap, which the engine's browser side shares, is set up first.
 void prepareWebEngine()
 {
+    EngineHeap::apply();
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     if (!flags.contains("--process-per-site"))
         flags = (flags + " --process-per-site").trimmed();

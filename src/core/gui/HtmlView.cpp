@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QCoreApplication>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -98,10 +99,6 @@ protected:
     }
 };
 
-// QWebEnginePage::setHtml refuses documents above 2 MB; larger ones are written to
-// a file beside the program so that relative picture paths resolve the same way.
-constexpr qsizetype SetHtmlLimit = 1536 * 1024;
-
 std::function<void(const QUrl &)> &externalLinkHandler()
 {
     static std::function<void(const QUrl &)> handler = [](const QUrl &url) { QDesktopServices::openUrl(url); };
@@ -148,6 +145,10 @@ QString themeScript(bool dark)
 
 const QString ThemeScriptName = QStringLiteral("vellum-theme");
 
+// How long a view stays hidden before its page freezes: long enough that a learner
+// going back and forth between two modules never waits for a page to wake.
+int freezeAfterMs = 30000;
+
 } // namespace
 
 void HtmlView::setExternalLinkHandler(std::function<void(const QUrl &)> handler)
@@ -192,13 +193,64 @@ HtmlView::HtmlView(QWidget *parent, Renderer renderer) : QWebEngineView(parent)
             });
 }
 
+void HtmlView::setFreezeHiddenAfter(int ms)
+{
+    freezeAfterMs = ms;
+}
+
+int HtmlView::freezeHiddenAfter()
+{
+    return freezeAfterMs;
+}
+
+void HtmlView::hideEvent(QHideEvent *event)
+{
+    QWebEngineView::hideEvent(event);
+    if (freezeAfterMs < 0)
+        return;
+    if (!m_freezeTimer) {
+        m_freezeTimer = new QTimer(this);
+        m_freezeTimer->setSingleShot(true);
+        connect(m_freezeTimer, &QTimer::timeout, this, &HtmlView::freezeIfHidden);
+    }
+    m_freezeTimer->start(freezeAfterMs);
+}
+
+void HtmlView::showEvent(QShowEvent *event)
+{
+    if (m_freezeTimer)
+        m_freezeTimer->stop();
+    // The engine makes a shown page active itself; this keeps it so in every case.
+    wake();
+    QWebEngineView::showEvent(event);
+}
+
+void HtmlView::freezeIfHidden()
+{
+    // A document still loading, or a paint report asked for, would wait on the
+    // page's frames: the page freezes once it is at rest.
+    if (isVisible() || page()->lifecycleState() != QWebEnginePage::LifecycleState::Active)
+        return;
+    if (m_readyState != Complete || !m_paintWaits.isEmpty()) {
+        m_freezeTimer->start(freezeAfterMs);
+        return;
+    }
+    page()->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
+}
+
+void HtmlView::wake()
+{
+    if (page()->lifecycleState() == QWebEnginePage::LifecycleState::Frozen)
+        page()->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+}
+
 HtmlView::~HtmlView()
 {
     // The page, destroyed after this body with the view's children, answers its
     // pending scripts then: their callbacks must no longer treat this as a view.
     m_alive.reset();
-    if (!m_largeDocumentFile.isEmpty())
-        QFile::remove(m_largeDocumentFile);
+    if (!m_documentFile.isEmpty())
+        QFile::remove(m_documentFile);
 }
 
 void HtmlView::applyTheme(bool dark)
@@ -259,28 +311,30 @@ bool HtmlView::holdsPreloaded(const QUrl &url) const
 
 void HtmlView::loadDocument(const QString &html, const QUrl &baseUrl)
 {
+    // The document is written to a file beside its pictures and loaded from there:
+    // the renderer that draws the program's other pages (every file page shares
+    // one) draws it too. Given as text it would arrive as a data: URL, which the
+    // engine draws in a renderer process of its own (about 20 MB more per view).
     const QByteArray bytes = html.toUtf8();
-    if (bytes.size() < SetHtmlLimit) {
-        beginLoad(QUrl(QStringLiteral("data:")));
-        setContent(bytes, QStringLiteral("text/html;charset=UTF-8"), baseUrl);
-        return;
-    }
-    if (!m_largeDocumentFile.isEmpty())
-        QFile::remove(m_largeDocumentFile);
+    if (!m_documentFile.isEmpty())
+        QFile::remove(m_documentFile);
+    m_documentFile.clear();
     QTemporaryFile file(QDir(baseUrl.toLocalFile()).filePath(QStringLiteral(".vellum-page-XXXXXX.html")));
     file.setAutoRemove(false);
-    if (!file.open()) {
-        // Without a writable folder fall back to the engine's own limit.
-        m_largeDocumentFile.clear();
-        beginLoad(QUrl(QStringLiteral("data:")));
-        setContent(bytes, QStringLiteral("text/html;charset=UTF-8"), baseUrl);
+    if (baseUrl.isLocalFile() && file.open() && file.write(bytes) == bytes.size() && file.flush()) {
+        file.close();
+        m_documentFile = file.fileName();
+        beginLoad(QUrl::fromLocalFile(m_documentFile));
+        load(QUrl::fromLocalFile(m_documentFile));
         return;
     }
-    file.write(bytes);
-    file.close();
-    m_largeDocumentFile = file.fileName();
-    beginLoad(QUrl::fromLocalFile(m_largeDocumentFile));
-    load(QUrl::fromLocalFile(m_largeDocumentFile));
+    // Without a writable folder: as text, within the engine's own limit.
+    if (file.isOpen()) {
+        file.close();
+        file.remove();
+    }
+    beginLoad(QUrl(QStringLiteral("data:")));
+    setContent(bytes, QStringLiteral("text/html;charset=UTF-8"), baseUrl);
 }
 
 void HtmlView::onLoadFinished(bool ok)

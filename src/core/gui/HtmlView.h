@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class QTimer;
 class QWebEnginePage;
 
 // The embedded HTML view every study frame and the message window hold. It wraps
@@ -43,7 +44,9 @@ public:
     // Whether a Navigate to `url` would take the preloaded document.
     bool holdsPreloaded(const QUrl &url) const;
     // Replaces the document with an HTML text of any size; relative picture paths
-    // resolve against baseUrl.
+    // resolve against baseUrl. The text is loaded from a file written in baseUrl's
+    // folder (removed at the next load), so that the renderer of the program's other
+    // pages draws it; where that folder cannot be written, it is given as text.
     void loadDocument(const QString &html, const QUrl &baseUrl);
 
     int readyState() const { return m_readyState; }
@@ -60,6 +63,21 @@ public:
     static void setExternalLinkHandler(std::function<void(const QUrl &)> handler);
     static void openExternally(const QUrl &url);
     bool lastLoadSucceeded() const { return m_lastLoadOk; }
+
+    // A page the learner cannot see stops working: once the view has been hidden
+    // for `ms` milliseconds its page is frozen (the engine runs none of its timers
+    // and draws no frames; its document, answers, scroll and variables stay as
+    // they are, and the program's scripts are still answered). Showing the view,
+    // or loading a document into it, makes the page active again. A negative value
+    // freezes nothing. It applies to views hidden from then on.
+    static void setFreezeHiddenAfter(int ms);
+    static int freezeHiddenAfter();
+    // Makes a frozen page active again.
+    void wake();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 signals:
     // Emitted every time a document finished loading, whatever document it was.
@@ -78,14 +96,17 @@ private:
     void paintReported(quint64 id);
     // Gives the page (and the pages it will load) the theme in use.
     void applyTheme(bool dark);
+    // Freezes the page when the view is still hidden and nothing waits on the page.
+    void freezeIfHidden();
 
     int m_readyState = Uninitialized;
     bool m_lastLoadOk = false;
     // Expires when the view's destruction begins (see ~HtmlView).
     std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
     quint64 m_loadSerial = 0; // counts loads begun, so that a replaced load's finish is ignored
-    QString m_largeDocumentFile;
+    QString m_documentFile; // the file loadDocument wrote, removed at the next one
     QUrl m_preloaded; // the document Preload loaded, until another load or its Navigate
     quint64 m_paintSerial = 0;
     QHash<quint64, std::function<void()>> m_paintWaits; // by the number the page reports back
+    QTimer *m_freezeTimer = nullptr; // runs while the view is hidden, until the page freezes
 };

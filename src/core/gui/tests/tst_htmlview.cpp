@@ -1,4 +1,5 @@
-// The HTML view's paint report against the real web engine, headless.
+// The HTML view's paint report and its hidden pages' freezing, against the real
+// web engine, headless.
 
 #include "core/gui/HtmlBridge.h"
 #include "core/gui/HtmlView.h"
@@ -51,7 +52,13 @@ class HtmlViewTest : public QObject
     Q_OBJECT
 
 public:
-    static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+    static void initMain()
+    {
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        // As the program starts the engine: the views of one site share a renderer.
+        if (!qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--process-per-site"))
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --process-per-site").trimmed());
+    }
 
 private slots:
     // Asked while a new document loads, the report comes from the new document
@@ -74,6 +81,101 @@ private slots:
         const int before = eval(view, QStringLiteral("document.body.textContent = 'C'; frames")).toInt();
         const QString changed = stateWhenPainted(view);
         QVERIFY2(framesIn(changed) >= before + 2, qPrintable(QStringLiteral("%1 frames before, then %2").arg(before).arg(changed)));
+    }
+
+    // A page hidden for a while freezes; shown again it is exactly as it was: the
+    // answers given (by real key presses and clicks), the scroll, the page's
+    // variables and marks; and the keyboard still reaches it. A document loaded
+    // into a frozen view wakes it and completes.
+    void hiddenPage_freezesAndComesBackAsItWas()
+    {
+        const int previous = HtmlView::freezeHiddenAfter();
+        HtmlView::setFreezeHiddenAfter(50);
+        HtmlView view;
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.loadDocument(QStringLiteral("<!DOCTYPE html><html><body style=\"height:3000px\">"
+                                         "<input id=\"text\"><label><input type=\"radio\" name=\"q\" id=\"r1\">A</label>"
+                                         "<label><input type=\"radio\" name=\"q\" id=\"r2\">B</label>"
+                                         "<script>var answered = 0;</script></body></html>"),
+                          QUrl(QStringLiteral("file:///")));
+        QTRY_COMPARE_WITH_TIMEOUT(view.readyState(), int(HtmlView::Complete), 20000);
+        const QString state = QStringLiteral("[document.getElementById('text').value, document.getElementById('r2').checked,"
+                                             " answered, document.body.className, Math.round(window.scrollY),"
+                                             " document.activeElement && document.activeElement.id].join('|')");
+        eval(view, QStringLiteral("document.getElementById('text').focus(); 0"));
+        QTest::keyClicks(view.focusProxy(), QStringLiteral("abc"));
+        QTRY_COMPARE_WITH_TIMEOUT(eval(view, QStringLiteral("document.getElementById('text').value")), QStringLiteral("abc"), 10000);
+        eval(view, QStringLiteral("document.getElementById('r2').click(); answered = 2;"
+                                  " document.body.className = 'marked'; window.scrollTo(0, 700); "
+                                  " document.getElementById('text').focus({preventScroll: true}); 0"));
+        const QString before = eval(view, state);
+        QCOMPARE(before, QStringLiteral("abc|true|2|marked|700|text"));
+
+        view.hide();
+        QTRY_COMPARE_WITH_TIMEOUT(view.page()->lifecycleState(), QWebEnginePage::LifecycleState::Frozen, 10000);
+        // The program's scripts are still answered while the page is frozen.
+        QCOMPARE(eval(view, state), before);
+
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+        QCOMPARE(eval(view, state), before);
+        // The keyboard reaches the page as before.
+        view.setFocus();
+        QTest::keyClicks(view.focusProxy(), QStringLiteral("d"));
+        QTRY_COMPARE_WITH_TIMEOUT(eval(view, QStringLiteral("document.getElementById('text').value")), QStringLiteral("abcd"), 10000);
+
+        // A document loaded into the frozen, hidden view completes, and its scripts run.
+        view.hide();
+        QTRY_COMPARE_WITH_TIMEOUT(view.page()->lifecycleState(), QWebEnginePage::LifecycleState::Frozen, 10000);
+        view.loadDocument(QStringLiteral("<!DOCTYPE html><html><body><script>var later = 0;"
+                                         " setTimeout(function () { later = 1; }, 0);</script></body></html>"),
+                          QUrl(QStringLiteral("file:///")));
+        QCOMPARE(view.page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+        QTRY_COMPARE_WITH_TIMEOUT(view.readyState(), int(HtmlView::Complete), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(eval(view, QStringLiteral("later")), QStringLiteral("1"), 10000);
+        HtmlView::setFreezeHiddenAfter(previous);
+    }
+
+    // A document given as text is drawn by the renderer process of the file pages
+    // (not one of its own), its relative pictures come from the base folder, and
+    // the file it was loaded from goes at the next load and with the view.
+    void loadDocument_sharesTheFilePagesRenderer()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QImage picture(3, 2, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(folder.filePath(QStringLiteral("pic.png"))));
+        QFile page(folder.filePath(QStringLiteral("page.html")));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<!DOCTYPE html><html><body>file page</body></html>");
+        page.close();
+        const QUrl base = QUrl::fromLocalFile(folder.path() + QLatin1Char('/'));
+        const auto pagesIn = [&folder] {
+            return QDir(folder.path()).entryList({QStringLiteral(".vellum-page-*")}, QDir::Files | QDir::Hidden).size();
+        };
+
+        HtmlView filePage;
+        filePage.Navigate(QUrl::fromLocalFile(page.fileName()));
+        QTRY_COMPARE_WITH_TIMEOUT(filePage.readyState(), int(HtmlView::Complete), 20000);
+        {
+            HtmlView text;
+            text.loadDocument(QStringLiteral("<!DOCTYPE html><html><body><img id=\"p\" src=\"pic.png\">one</body></html>"), base);
+            QTRY_COMPARE_WITH_TIMEOUT(text.readyState(), int(HtmlView::Complete), 20000);
+            QVERIFY(text.lastLoadSucceeded());
+            QVERIFY(filePage.page()->renderProcessPid() > 0);
+            QCOMPARE(text.page()->renderProcessPid(), filePage.page()->renderProcessPid());
+            QTRY_COMPARE_WITH_TIMEOUT(eval(text, QStringLiteral("document.getElementById('p').naturalWidth")), QStringLiteral("3"), 10000);
+            QCOMPARE(pagesIn(), 1);
+            text.loadDocument(QStringLiteral("<!DOCTYPE html><html><body>two</body></html>"), base);
+            QTRY_COMPARE_WITH_TIMEOUT(text.readyState(), int(HtmlView::Complete), 20000);
+            QCOMPARE(eval(text, QStringLiteral("document.body.textContent")), QStringLiteral("two"));
+            QCOMPARE(pagesIn(), 1);
+        }
+        QCOMPARE(pagesIn(), 0);
     }
 };
 
