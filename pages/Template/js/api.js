@@ -114,6 +114,17 @@ var ShowFoundQuestion = Vellum.guard('ShowFoundQuestion', function (id) {
   FoundQuestion = Vellum.nav.reveal(id) ? 1 : 0;
 });
 
+// A later part of a long page: its questions before the anchor anchorId, their
+// number buttons before anchorId + "_b". The parts come in page order.
+var AppendQuestionPart = Vellum.guard('AppendQuestionPart', function (anchorId, questions, buttons) {
+  Vellum.nav.appendPart(anchorId, String(questions || ''), String(buttons || ''));
+});
+
+// The last part has come: the page is whole.
+var QuestionPartsDone = Vellum.guard('QuestionPartsDone', function () {
+  Vellum.nav.partsDone();
+});
+
 // ----- Named in the generated markup ----------------------------------------
 
 var ClickSelectItem = Vellum.guard('ClickSelectItem', function (input) {

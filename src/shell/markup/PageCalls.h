@@ -71,4 +71,10 @@ inline const QString PlanContent = QStringLiteral("contentcontent");
 inline const QString PlanFocus = QStringLiteral("focuscontent");
 inline const QString PlanSuggest = QStringLiteral("suggestcontent");
 
+// A later part of a long page: its questions and number buttons placed before
+// the anchor `anchorId` (see PageStep::Later); then, once none is left, the
+// anchors taken away.
+QString AppendQuestionPart(const QString &anchorId, const QString &questions, const QString &buttons);
+QString QuestionPartsDone();
+
 } // namespace PageCalls
