@@ -216,9 +216,14 @@ void chapterFigures(TfrmMain *main, const Generated &generated)
         }
         QElapsedTimer since;
         since.start();
-        const double ms = timeToPainted(chapters->view(), [review] { click(review); });
+        double handled = -1; // the program's part: reads, assembly and the write it waits for
+        const double ms = timeToPainted(chapters->view(), [review, &since, &handled] {
+            click(review);
+            handled = since.nsecsElapsed() / 1e6;
+        });
         const double whole = timeToWhole(chapters, since);
         printRound(round, QStringLiteral("click review"), ms, questionCount(chapters->view()));
+        printRound(round, QStringLiteral("click review, handler returned"), handled);
         printRound(round, QStringLiteral("click review, page whole"), whole);
     }
 }

@@ -115,14 +115,21 @@ var ShowFoundQuestion = Vellum.guard('ShowFoundQuestion', function (id) {
 });
 
 // A later part of a long page: its questions before the anchor anchorId, their
-// number buttons before anchorId + "_b". The parts come in page order.
+// number buttons before anchorId + "_b", in one of the next animation frames.
+// The parts come in page order.
 var AppendQuestionPart = Vellum.guard('AppendQuestionPart', function (anchorId, questions, buttons) {
-  Vellum.nav.appendPart(anchorId, String(questions || ''), String(buttons || ''));
+  Vellum.nav.queuePart(String(anchorId), String(questions || ''), String(buttons || ''));
 });
 
-// The last part has come: the page is whole.
-var QuestionPartsDone = Vellum.guard('QuestionPartsDone', function () {
-  Vellum.nav.partsDone();
+// The last part has come: once it is placed the page is whole, and tells the
+// program so with the number given here ("vellum-report:parts:<n>").
+var QuestionPartsDone = Vellum.guard('QuestionPartsDone', function (n) {
+  Vellum.nav.queueDone(Vellum.integerOr(n, '0'));
+});
+
+// Places every part still waiting, now.
+var CompleteQuestionParts = Vellum.guard('CompleteQuestionParts', function () {
+  Vellum.nav.completeParts();
 });
 
 // ----- Named in the generated markup ----------------------------------------

@@ -528,4 +528,42 @@
     const key = N.currentKey();
     if (key) N.render(key);
   };
+
+  // The parts are placed in animation frames, as many as fit in a few
+  // milliseconds of each, so that every frame stays short while the program
+  // sends the next ones. New content forgets the parts of the old.
+  const FRAME_BUDGET_MS = 12;
+  let parts = [];
+  let pumping = false;
+  function pump() {
+    pumping = false;
+    const start = performance.now();
+    while (parts.length && performance.now() - start < FRAME_BUDGET_MS) parts.shift()();
+    if (parts.length) schedule();
+  }
+  function schedule() {
+    if (pumping) return;
+    pumping = true;
+    window.requestAnimationFrame(V.guard('parts', pump));
+  }
+  N.queuePart = function (anchorId, questions, buttons) {
+    parts.push(function () { N.appendPart(anchorId, questions, buttons); });
+    schedule();
+  };
+  // After the last part: the page is whole; the program hears of it with the
+  // number it gave the page.
+  N.queueDone = function (serial) {
+    parts.push(function () {
+      N.partsDone();
+      if (V.tellProgram) V.tellProgram('parts', serial);
+    });
+    schedule();
+  };
+  // Everything still queued, at once (before a marking, a search, ...).
+  N.completeParts = function () {
+    while (parts.length) parts.shift()();
+  };
+  N.dropParts = function () {
+    parts = [];
+  };
 })(Vellum);

@@ -75,6 +75,7 @@ QString AppendQuestionPart(const QString &anchorId, const QString &questions, co
     return QStringLiteral("AppendQuestionPart.apply(null,") + QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact))
            + QLatin1Char(')');
 }
-QString QuestionPartsDone() { return call("QuestionPartsDone"); }
+QString QuestionPartsDone(quint64 page) { return call("QuestionPartsDone", QString::number(page)); }
+QString CompleteQuestionParts() { return call("CompleteQuestionParts"); }
 
 } // namespace PageCalls

@@ -13,7 +13,16 @@
 
 using Markup::PageStep;
 
-QuestionPage::QuestionPage(HtmlView *view) : m_view(view) {}
+QuestionPage::QuestionPage(HtmlView *view) : m_view(view)
+{
+    if (!m_view)
+        return;
+    const std::weak_ptr<char> alive = m_alive;
+    QObject::connect(m_view, &HtmlView::pageReport, m_view, [this, alive](const QString &name, const QString &value) {
+        if (!alive.expired() && name == PageCalls::PartsReport && value == QString::number(m_pageSerial))
+            m_pageWhole = true;
+    });
+}
 
 bool QuestionPage::write(const Markup::PageSteps &steps)
 {
@@ -42,7 +51,8 @@ bool QuestionPage::write(const Markup::PageSteps &steps)
                 const QStringList markup = part.value.toStringList();
                 writes.append({WBWrite::Script, PageCalls::AppendQuestionPart(part.target, markup.value(0), markup.value(1)), {}});
             }
-            writes.append({WBWrite::Script, PageCalls::QuestionPartsDone(), {}});
+            writes.append({WBWrite::Script, PageCalls::QuestionPartsDone(m_pageSerial), {}});
+            writes.append({WBWrite::Script, PageCalls::CompleteQuestionParts(), {}});
             m_laterParts.clear();
         }
         if (content && m_flagSource) {
@@ -53,56 +63,66 @@ bool QuestionPage::write(const Markup::PageSteps &steps)
         // One batch: a page written step by step lays out and paints after every step.
         WBApplyWrites(m_view, writes);
     }
+    m_pageWhole = m_laterParts.isEmpty();
     applyTextStep();
     if (!m_laterParts.isEmpty())
-        writeNextPartWhenPainted();
+        sendPartsWhenPainted();
     return true;
 }
 
-void QuestionPage::writeNextPartWhenPainted()
+void QuestionPage::sendPartsWhenPainted()
 {
     const quint64 page = m_pageSerial;
     const std::weak_ptr<char> alive = m_alive;
     m_view->whenPainted([this, page, alive] {
         if (!alive.expired() && page == m_pageSerial)
-            writeNextPart();
+            sendParts();
     });
 }
 
-void QuestionPage::writeNextPart()
+void QuestionPage::sendParts()
 {
+    // About a quarter of a megabyte a batch: handing a string to the page costs
+    // its renderer about 8 ms per 100 KB, which a frame can afford.
+    constexpr qsizetype BatchChars = 256 * 1024;
     if (m_laterParts.isEmpty())
         return;
     if (m_busy) {
         // A marking or a call is waiting for the page; the parts go on after it.
-        writeNextPartWhenPainted();
+        sendPartsWhenPainted();
         return;
     }
-    const PageStep part = m_laterParts.takeFirst();
-    const QStringList markup = part.value.toStringList();
-    QString script = PageCalls::AppendQuestionPart(part.target, markup.value(0), markup.value(1));
+    QString script;
+    while (!m_laterParts.isEmpty() && (script.isEmpty() || script.size() < BatchChars)) {
+        const PageStep part = m_laterParts.takeFirst();
+        const QStringList markup = part.value.toStringList();
+        script += PageCalls::AppendQuestionPart(part.target, markup.value(0), markup.value(1)) + QLatin1Char(';');
+    }
     if (m_laterParts.isEmpty())
-        script += QLatin1Char(';') + PageCalls::QuestionPartsDone();
+        script += PageCalls::QuestionPartsDone(m_pageSerial);
     // Not waited for: the learner keeps working meanwhile, and the page runs the
     // program's scripts in the order they were sent.
     m_view->page()->runJavaScript(script);
     if (!m_laterParts.isEmpty())
-        writeNextPartWhenPainted();
+        sendPartsWhenPainted();
 }
 
 void QuestionPage::completePage()
 {
-    if (m_busy || m_laterParts.isEmpty())
+    if (m_busy || m_pageWhole)
         return;
     QString script;
     for (const PageStep &part : std::as_const(m_laterParts)) {
         const QStringList markup = part.value.toStringList();
         script += PageCalls::AppendQuestionPart(part.target, markup.value(0), markup.value(1)) + QLatin1Char(';');
     }
-    script += PageCalls::QuestionPartsDone();
+    if (!m_laterParts.isEmpty())
+        script += PageCalls::QuestionPartsDone(m_pageSerial) + QLatin1Char(';');
+    script += PageCalls::CompleteQuestionParts();
     m_laterParts.clear();
     const QScopedValueRollback busy(m_busy, true);
     WBRunScript(m_view, script);
+    m_pageWhole = true;
 }
 
 void QuestionPage::addWrite(const PageStep &step, QList<WBWrite> &writes)
