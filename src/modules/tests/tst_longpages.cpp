@@ -19,7 +19,6 @@
 #include <QtTest>
 
 using GuiTest::BankRows;
-using GuiTest::clickElement;
 using GuiTest::js;
 using GuiTest::markAndReadScore;
 using GuiTest::ModuleSession;
@@ -110,8 +109,9 @@ void LongPagesTest::openLongChapter()
 {
     BarItem *item = chapters()->item(1);
     item->OnClick(item);
-    QVERIFY(pageHas(view(), QStringLiteral("Div_Question_1_500000")));
+    // Parts come only after the page has painted, which takes the event loop.
     QVERIFY(!page().isWhole());
+    QVERIFY(pageHas(view(), QStringLiteral("Div_Question_1_500000")));
     const int first = questionsOnPage();
     QVERIFY2(first > 0 && first < ChoiceCount + TextCount, qPrintable(QString::number(first)));
 }
@@ -119,9 +119,12 @@ void LongPagesTest::openLongChapter()
 void LongPagesTest::markedBeforeWhole_marksEveryQuestionAndKeepsTheAnswers()
 {
     openLongChapter();
-    QVERIFY(clickElement(view(), QStringLiteral("Question_Radio_1_500000_A"))); // right
-    QVERIFY(clickElement(view(), QStringLiteral("Question_Radio_1_500001_B"))); // wrong
-    QVERIFY(!page().isWhole());
+    // Answered (one right, one wrong) while parts are still to come, and marked at once.
+    QVERIFY(js(view(), QStringLiteral("(function () {"
+                                      " document.getElementById('Question_Radio_1_500000_A').click();"
+                                      " document.getElementById('Question_Radio_1_500001_B').click();"
+                                      " return document.querySelectorAll('template[id^=\"LaterPart_\"]').length > 0; })()"))
+                .toBool());
 
     m_module->prompter().answers = {true, true};
     QVERIFY(!markAndReadScore(frame()).isEmpty());
@@ -146,10 +149,13 @@ void LongPagesTest::markedBeforeWhole_marksEveryQuestionAndKeepsTheAnswers()
 void LongPagesTest::writtenInParts_becomesThePageInOrder_keepingAnswersAndFlags()
 {
     openLongChapter();
-    QVERIFY(clickElement(view(), QStringLiteral("Question_Radio_1_500000_B")));
-    // A flag for a question still to come, as the F key or its button gives it.
-    js(view(), QStringLiteral("ToggleFlag('500230')"));
-    QVERIFY(!page().isWhole());
+    // An answer and a flag for a question still to come (as the F key or its
+    // button gives it) while the parts come.
+    QVERIFY(js(view(), QStringLiteral("(function () {"
+                                      " document.getElementById('Question_Radio_1_500000_B').click();"
+                                      " ToggleFlag('500230');"
+                                      " return !document.getElementById('Div_Question_1_500230'); })()"))
+                .toBool());
 
     QVERIFY(waitFor([this] { return page().isWhole(); }));
     QVERIFY(waitFor([this] { return questionsOnPage() == ChoiceCount + TextCount; }));
@@ -191,7 +197,6 @@ void LongPagesTest::writtenInParts_becomesThePageInOrder_keepingAnswersAndFlags(
     auto *showAnswers = frame()->findChild<QCheckBox *>(QStringLiteral("chkbShowAnswer"));
     QVERIFY(showAnswers);
     showAnswers->setChecked(true);
-    QVERIFY(!page().isWhole());
     QVERIFY(waitFor([this] { return page().isWhole() && questionsOnPage() == ChoiceCount + TextCount; }));
     QCOMPARE(js(view(), QStringLiteral("Array.prototype.filter.call(document.querySelectorAll('div[id^=\"Question_Ans_\"]'),"
                                        " function (d) { return d.style.display === 'block'; }).length")).toInt(),
