@@ -3,7 +3,7 @@
 // events to the new content painted on screen. scripts/bench.sh runs it several
 // times and tabulates the figure lines it prints.
 //
-//   QTWEBENGINE_DISABLE_SANDBOX=1 xvfb-run -a -s "-screen 0 1600x1000x24" build-release/bench/bench_learner [--bank FILE] [--soak [--switches N]] [--unprepared] [--no-freeze | --freeze-after MS] [--default-heap]
+//   QTWEBENGINE_DISABLE_SANDBOX=1 xvfb-run -a -s "-screen 0 1600x1000x24" build-release/bench/bench_learner [--bank FILE] [--soak [--switches N]] [--unprepared] [--no-freeze | --freeze-after MS] [--default-heap] [--whole-pages] [--chapters-only]
 //
 // --default-heap: the C library's heap settings instead of the program's
 // (see EngineHeap), to compare.
@@ -11,6 +11,11 @@
 // --no-freeze: the pages of hidden views are never frozen (see
 // HtmlView::setFreezeHiddenAfter), to compare; --freeze-after MS freezes them
 // after MS milliseconds hidden instead of the program's pause.
+//
+// --chapters-only: only the chapter, marking and review figures.
+//
+// --whole-pages: every question page is written whole in one batch, as before
+// long pages came in parts, to compare.
 //
 // --unprepared: nothing is prepared after the first paint (no web view made ahead
 // for the next module, no score table laid out in the message window), to compare.
@@ -62,6 +67,7 @@
 #include "shell/MainFrm.h"
 #include "shell/ProgramSession.h"
 #include "shell/ViewReserve.h"
+#include "shell/page/QuestionPage.h"
 #include "shell/widgets/GroupBar.h"
 
 #include <QApplication>
@@ -152,11 +158,28 @@ QPushButton *markButton(TfrmBaseTab *frame)
     return frame->findChild<QPushButton *>(QStringLiteral("bbtnShowMark"));
 }
 
-// Opens the item's group and clicks the item; returns the time to its page painted.
-double clickItem(TfrmBaseTab *frame, BarItem *item)
+// Waits until the frame's page holds all its questions (a long page is written
+// in parts after its first screenful); the time from `since` to it painted.
+double timeToWhole(TfrmBaseTab *frame, const QElapsedTimer &since)
+{
+    waitFor([frame] { return frame->page().isWhole(); }, 60000);
+    double elapsed = -1;
+    frame->view()->whenPainted([&since, &elapsed] { elapsed = since.nsecsElapsed() / 1e6; });
+    return waitFor([&elapsed] { return elapsed >= 0; }, 30000) ? elapsed : -1;
+}
+
+// Opens the item's group and clicks the item; returns the time to its page
+// painted (its first screenful), and in wholeMs the time to the page whole.
+double clickItem(TfrmBaseTab *frame, BarItem *item, double *wholeMs = nullptr)
 {
     openGroupOf(item);
-    return timeToPainted(frame->view(), [item] { click(item); });
+    QElapsedTimer since;
+    since.start();
+    const double ms = timeToPainted(frame->view(), [item] { click(item); });
+    const double whole = timeToWhole(frame, since);
+    if (wholeMs)
+        *wholeMs = whole;
+    return ms;
 }
 
 // A figure of the first round (the first time in the session) or of the second.
@@ -174,8 +197,12 @@ void timeClicks(TfrmBaseTab *frame, const QList<QPair<QString, BarItem *>> &item
                 std::fprintf(stderr, "no item for %s\n", qPrintable(name));
                 continue;
             }
-            const double ms = clickItem(frame, item);
-            printRound(round, QStringLiteral("click %1").arg(name), ms, questionCount(frame->view()));
+            double whole = -1;
+            const double ms = clickItem(frame, item, &whole);
+            const int size = questionCount(frame->view());
+            printRound(round, QStringLiteral("click %1").arg(name), ms, size);
+            if (size > 30)
+                printRound(round, QStringLiteral("click %1, page whole").arg(name), whole);
         }
 }
 
@@ -236,8 +263,17 @@ void chapterFigures(TfrmMain *main, const Generated &generated)
             std::fprintf(stderr, "the review group lists nothing\n");
             break;
         }
-        const double ms = timeToPainted(chapters->view(), [review] { click(review); });
+        QElapsedTimer since;
+        since.start();
+        double handled = -1; // the program's part: reads, assembly and the write it waits for
+        const double ms = timeToPainted(chapters->view(), [review, &since, &handled] {
+            click(review);
+            handled = since.nsecsElapsed() / 1e6;
+        });
+        const double whole = timeToWhole(chapters, since);
         printRound(round, QStringLiteral("click review"), ms, questionCount(chapters->view()));
+        printRound(round, QStringLiteral("click review, handler returned"), handled);
+        printRound(round, QStringLiteral("click review, page whole"), whole);
     }
 }
 
@@ -646,6 +682,8 @@ int main(int argc, char *argv[])
     YesPrompter prompter;
     ProgramSession session(ModuleFrames());
     TfrmMain *main = session.mainWindow();
+    if (hasFlag(argc, argv, "--whole-pages"))
+        QuestionPage::setWritesInParts(false);
     if (hasFlag(argc, argv, "--unprepared")) {
         QObject::disconnect(main, &TfrmMain::firstPagePainted, nullptr, nullptr);
         if (main->viewReserve())
@@ -663,6 +701,10 @@ int main(int argc, char *argv[])
     // A learner reads the first page before the first click: what the program does
     // when idle after its first paint is done by then.
     waitFor([] { return false; }, LearnerReadsFirstPageMs);
+    if (hasFlag(argc, argv, "--chapters-only")) {
+        chapterFigures(main, generated);
+        return 0;
+    }
     printMemory(QStringLiteral("first page shown"));
     moduleOpenFigures(main);
     chapterFigures(main, generated);

@@ -114,6 +114,24 @@ var ShowFoundQuestion = Vellum.guard('ShowFoundQuestion', function (id) {
   FoundQuestion = Vellum.nav.reveal(id) ? 1 : 0;
 });
 
+// A later part of a long page: its questions before the anchor anchorId, their
+// number buttons before anchorId + "_b", in one of the next animation frames.
+// The parts come in page order.
+var AppendQuestionPart = Vellum.guard('AppendQuestionPart', function (anchorId, questions, buttons) {
+  Vellum.nav.queuePart(String(anchorId), String(questions || ''), String(buttons || ''));
+});
+
+// The last part has come: once it is placed the page is whole, and tells the
+// program so with the number given here ("vellum-report:parts:<n>").
+var QuestionPartsDone = Vellum.guard('QuestionPartsDone', function (n) {
+  Vellum.nav.queueDone(Vellum.integerOr(n, '0'));
+});
+
+// Places every part still waiting, now.
+var CompleteQuestionParts = Vellum.guard('CompleteQuestionParts', function () {
+  Vellum.nav.completeParts();
+});
+
 // ----- Named in the generated markup ----------------------------------------
 
 var ClickSelectItem = Vellum.guard('ClickSelectItem', function (input) {

@@ -439,12 +439,14 @@
 
   // Names read out for controls whose face is a picture or whose caption stands
   // beside them: number buttons by their number, type buttons by their type,
-  // a passage chooser by its caption, a passage box as the passage.
-  N.nameControls = function () {
-    document.querySelectorAll('input.quesno').forEach(function (el) {
+  // a passage chooser by its caption, a passage box as the passage. Under root
+  // only the number buttons (a later part of a long page).
+  N.nameControls = function (root) {
+    (root || document).querySelectorAll('input.quesno').forEach(function (el) {
       const n = /W_(\d+)\.jpg/i.exec(pictureOf(el) || '');
       if (n) el.setAttribute('aria-label', '第' + n[1] + '题');
     });
+    if (root) return;
     document.querySelectorAll('input.catatype[id^="btn_cata_"]').forEach(function (el) {
       const key = el.id.substring('btn_cata_'.length);
       el.setAttribute('aria-label', V.typeTextOf(key) || key);
@@ -457,9 +459,9 @@
       el.setAttribute('aria-label', '短文');
     });
   };
-  N.labelButtons = function () {
-    N.nameControls();
-    document.querySelectorAll('input.quesno, input.catatype').forEach(function (el) {
+  N.labelButtons = function (root) {
+    N.nameControls(root);
+    (root || document).querySelectorAll('input.quesno, input.catatype').forEach(function (el) {
       const url = pictureOf(el);
       if (!url) return;
       whenProbed(url, function (missing) {
@@ -474,5 +476,94 @@
         }
       });
     });
+  };
+
+  // ----- Long pages ---------------------------------------------------------
+  //
+  // The program writes a long page in parts: the first questions with the page,
+  // the others afterwards, a part at a time, each placed before its anchor
+  // "LaterPart_<n>" (and its number buttons before "LaterPart_<n>_b"), where the
+  // whole page would hold them. Nothing on the page is written again, so the
+  // answers given meanwhile stay, and the questions arrive looking as the page
+  // looks now: flags, shown answers, one question or the list.
+  function parsed(markup) {
+    const t = document.createElement('template');
+    t.innerHTML = markup;
+    return t.content;
+  }
+  N.appendPart = function (anchorId, questions, buttons) {
+    const anchor = V.byId(String(anchorId));
+    if (!anchor || anchor.tagName !== 'TEMPLATE') return false; // the page was replaced meanwhile
+    const key = anchor.getAttribute('data-key') || '';
+    const unitKey = anchor.getAttribute('data-unit') || key;
+    const q = parsed(questions);
+    const b = parsed(buttons);
+    const divs = Array.prototype.filter.call(q.children, function (d) { return d.id.indexOf('Div_Question_') === 0; });
+    if (V.flags) {
+      V.flags.paintAll(q);
+      V.flags.paintAll(b);
+    }
+    if (document.body.classList.contains('answers-shown')) {
+      q.querySelectorAll('div[id^="Question_Ans_"]').forEach(function (d) { V.show(d, true); });
+    }
+    N.labelButtons(b);
+    anchor.before(q);
+    const buttonAnchor = V.byId(anchor.id + '_b');
+    if (buttonAnchor) buttonAnchor.before(b);
+    if (key !== N.currentKey()) return true; // shown with its block
+    const st = N.stateOf(key);
+    if (st.current === null || V.byId('ComBox_Select_' + key)) {
+      N.render(key);
+    } else if (N.isListMode(key, { key: unitKey })) {
+      divs.forEach(function (d) { V.show(d, true); });
+    } else {
+      // One question at a time: the next button of the last question shown so far.
+      const next = V.byId('Question_Next_' + unitKey);
+      if (next && divs.length) next.disabled = false;
+    }
+    return true;
+  };
+  N.partsDone = function () {
+    document.querySelectorAll('template[id^="LaterPart_"]').forEach(function (t) { t.remove(); });
+    const key = N.currentKey();
+    if (key) N.render(key);
+  };
+
+  // The parts are placed in animation frames, as many as fit in a few
+  // milliseconds of each, so that every frame stays short while the program
+  // sends the next ones. New content forgets the parts of the old.
+  const FRAME_BUDGET_MS = 12;
+  let parts = [];
+  let pumping = false;
+  function pump() {
+    pumping = false;
+    const start = performance.now();
+    while (parts.length && performance.now() - start < FRAME_BUDGET_MS) parts.shift()();
+    if (parts.length) schedule();
+  }
+  function schedule() {
+    if (pumping) return;
+    pumping = true;
+    window.requestAnimationFrame(V.guard('parts', pump));
+  }
+  N.queuePart = function (anchorId, questions, buttons) {
+    parts.push(function () { N.appendPart(anchorId, questions, buttons); });
+    schedule();
+  };
+  // After the last part: the page is whole; the program hears of it with the
+  // number it gave the page.
+  N.queueDone = function (serial) {
+    parts.push(function () {
+      N.partsDone();
+      if (V.tellProgram) V.tellProgram('parts', serial);
+    });
+    schedule();
+  };
+  // Everything still queued, at once (before a marking, a search, ...).
+  N.completeParts = function () {
+    while (parts.length) parts.shift()();
+  };
+  N.dropParts = function () {
+    parts = [];
   };
 })(Vellum);

@@ -20,25 +20,38 @@
     return !!flagged[id];
   };
 
+  function paintButton(b, on) {
+    b.classList.toggle('is-flagged', on);
+    b.setAttribute('aria-pressed', on ? 'true' : 'false');
+    b.textContent = on ? '已标记' : '标记';
+    b.title = on ? '取消标记' : '标记本题';
+    const d = b.parentElement;
+    if (d && d.id && d.id.indexOf('Div_Question_') === 0) d.classList.toggle('q-flagged', on);
+  }
+  // A number button "Question_Button_<K>_<Q>" belongs to question Q.
+  function numberButtonId(b) {
+    return b.id.substring(b.id.lastIndexOf('_') + 1);
+  }
+
   // The look of every part of the page that belongs to question id.
   F.paint = function (id) {
     const on = !!flagged[id];
-    document.querySelectorAll('button.flagButton[data-qid="' + id + '"]').forEach(function (b) {
-      b.classList.toggle('is-flagged', on);
-      b.setAttribute('aria-pressed', on ? 'true' : 'false');
-      b.textContent = on ? '已标记' : '标记';
-      b.title = on ? '取消标记' : '标记本题';
-      const d = b.parentElement;
-      if (d && d.id && d.id.indexOf('Div_Question_') === 0) d.classList.toggle('q-flagged', on);
-    });
+    document.querySelectorAll('button.flagButton[data-qid="' + id + '"]').forEach(function (b) { paintButton(b, on); });
     document.querySelectorAll('input.quesno[id^="Question_Button_"]').forEach(function (b) {
-      if (b.id.slice(-(id.length + 1)) === '_' + id) b.classList.toggle('is-flagged', on);
+      if (numberButtonId(b) === id) b.classList.toggle('is-flagged', on);
     });
   };
 
-  F.paintAll = function () {
-    document.querySelectorAll('button.flagButton[data-qid]').forEach(function (b) {
-      F.paint(b.getAttribute('data-qid'));
+  // Every flag and number button under root (the page, or a part of it not yet
+  // placed): one pass over the buttons, so a page of thousands of questions
+  // costs no more than its number of buttons.
+  F.paintAll = function (root) {
+    root = root || document;
+    root.querySelectorAll('button.flagButton[data-qid]').forEach(function (b) {
+      paintButton(b, !!flagged[b.getAttribute('data-qid')]);
+    });
+    root.querySelectorAll('input.quesno[id^="Question_Button_"]').forEach(function (b) {
+      b.classList.toggle('is-flagged', !!flagged[numberButtonId(b)]);
     });
   };
 

@@ -41,6 +41,7 @@
     }));
 
     V.onAreaChange(['div_CatagoryType_Content'], function () {
+      N.dropParts();
       N.reset();
       document.body.classList.remove('is-marked');
       N.renderPassages();

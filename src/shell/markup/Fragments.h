@@ -23,6 +23,10 @@ inline const QString Block = QStringLiteral(R"T(<div id="div_Catagory_%s" style=
 inline const QString LastNext = QStringLiteral(R"T(<input id="Question_Last_%s" type="button" class="lastAndNext" value="上一题" onclick="ClickLastOrNext(-1)"/><input id="Question_Next_%s" type="button" class="lastAndNext" value="下一题" onclick="ClickLastOrNext(1)"/>)T");
 inline const QString BtnWrap = QStringLiteral(R"T(<div id="btns_Catagory_%s" style="display:none;">%s</div>)T");
 inline const QString TypeButton = QStringLiteral(R"T(<input name="btn_cata_%s" id="btn_cata_%s" type="button" class="catatype" style="background:url(CateType_%s_1.jpg);" onMouseOver="MouseOverChangeCatagoryDiv(this);" onMouseOut="MouseOutChangeCatagoryDiv(this);" onclick='ChangeCatagoryDiv("%s");'/><input id="NeedShowButtons_%s" type="hidden" value="%s"/>)T");
+// Where the later parts of a long page go: the questions before the first, their
+// number buttons before the second (part id, block key, unit key; part id).
+inline const QString PartAnchor = QStringLiteral(R"T(<template id="LaterPart_%s" data-key="%s" data-unit="%s"></template>)T");
+inline const QString PartButtonsAnchor = QStringLiteral(R"T(<template id="LaterPart_%s_b"></template>)T");
 inline const QString CatList = QStringLiteral(R"T(<input id="div_CatagoryIDs" type="hidden" value="%s"/><input id="div_CatagoryTexts" type="hidden" value="%s"/>)T");
 
 // A word found by the lookup.

@@ -1,5 +1,7 @@
 #include "shell/markup/PageCalls.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QStringList>
 
 namespace PageCalls {
@@ -65,5 +67,15 @@ QString FilterQuestions(const QString &kind)
     static const QStringList Kinds{QStringLiteral("wrong"), QStringLiteral("flagged"), QStringLiteral("unanswered")};
     return quotedCall("FilterQuestions", Kinds.contains(kind) ? kind : QStringLiteral("all"));
 }
+
+QString AppendQuestionPart(const QString &anchorId, const QString &questions, const QString &buttons)
+{
+    // Bank text: handed over as JSON string values, never as script.
+    const QJsonArray arguments{anchorId, questions, buttons};
+    return QStringLiteral("AppendQuestionPart.apply(null,") + QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact))
+           + QLatin1Char(')');
+}
+QString QuestionPartsDone(quint64 page) { return call("QuestionPartsDone", QString::number(page)); }
+QString CompleteQuestionParts() { return call("CompleteQuestionParts"); }
 
 } // namespace PageCalls

@@ -71,4 +71,15 @@ inline const QString PlanContent = QStringLiteral("contentcontent");
 inline const QString PlanFocus = QStringLiteral("focuscontent");
 inline const QString PlanSuggest = QStringLiteral("suggestcontent");
 
+// A later part of a long page: its questions and number buttons placed before
+// the anchor `anchorId` (see PageStep::Later); then, once none is left, the
+// anchors taken away.
+// The page queues the parts and places them in its next animation frames;
+// QuestionPartsDone(n) ends the queue, and the page reports "parts" with n once
+// it is whole. CompleteQuestionParts places whatever is queued at once.
+QString AppendQuestionPart(const QString &anchorId, const QString &questions, const QString &buttons);
+QString QuestionPartsDone(quint64 page);
+QString CompleteQuestionParts();
+inline const QString PartsReport = QStringLiteral("parts");
+
 } // namespace PageCalls

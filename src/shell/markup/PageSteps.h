@@ -18,6 +18,9 @@ struct PageStep
         Var,       // target = page variable, value = its new value
         TypeBar,   // value = whether the category-type bar is wanted; the writer
                    // hides it, or shows it again only when it had hidden it
+        Later,     // a later part of a long page: target = the id of its anchor,
+                   // value = {questions, number buttons} (QStringList); written
+                   // before the anchors once the page is painted, in order
     };
     Kind kind;
     QString target;

@@ -15,6 +15,75 @@ QString flag(bool on)
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+// Builds the questions of a page set by set, in page order, and keeps those past
+// the first ones for later parts: each set that has any gets a pair of anchors
+// at the end of its questions and of its number buttons.
+class PartSplitter
+{
+public:
+    explicit PartSplitter(const PageParts &sizes) : m_sizes(sizes), m_left(qMax(1, sizes.firstQuestions)) {}
+
+    // As BuildSetMarkup; `unit` is the key of the run of questions the set joins
+    // (its block, or its passage block); `withHistory` adds each question's
+    // history button beside its flag.
+    SetMarkup build(const QString &key, const QString &unit, const Bank::QuestionSet &set, int &number, bool withHistory)
+    {
+        using namespace Fragments;
+        SetMarkup out;
+        const QString anchor = QString::number(m_anchors);
+        QString laterQuestions, laterButtons;
+        int inPart = 0;
+        bool deferred = false;
+        const auto closePart = [&] {
+            if (inPart == 0)
+                return;
+            m_later << PageStep{PageStep::Later, QStringLiteral("LaterPart_") + anchor, QStringList{laterQuestions, laterButtons}};
+            laterQuestions.clear();
+            laterButtons.clear();
+            inPart = 0;
+        };
+        for (const Bank::Question &question : set.questions) {
+            const QString n = QString::number(number++);
+            out.ids += question.id + QLatin1Char(',');
+            if (out.firstId.isEmpty())
+                out.firstId = question.id;
+            QString html = BuildQuestionHtml(key, set.type, question, n);
+            if (withHistory) {
+                const QString flagButton = FillTemplate(FlagButton, {question.id, question.id});
+                html.replace(flagButton, flagButton + FillTemplate(HistoryButton, {question.id, question.id}));
+            }
+            const QString button = BuildQuestionButton(key, question, n);
+            if (m_left > 0) {
+                --m_left;
+                out.questions += html;
+                out.buttons += button;
+                continue;
+            }
+            deferred = true;
+            laterQuestions += html;
+            laterButtons += button;
+            if (++inPart >= qMax(1, m_sizes.partQuestions))
+                closePart();
+        }
+        closePart();
+        if (deferred) {
+            out.questions += FillTemplate(PartAnchor, {anchor, AttributeText(key), AttributeText(unit)});
+            out.buttons += FillTemplate(PartButtonsAnchor, {anchor});
+            ++m_anchors;
+        }
+        return out;
+    }
+
+    // The later parts, in page order.
+    const PageSteps &later() const { return m_later; }
+
+private:
+    PageParts m_sizes;
+    int m_left;
+    int m_anchors = 0;
+    PageSteps m_later;
+};
+
 } // namespace
 
 SetMarkup BuildSetMarkup(const QString &key, const Bank::QuestionSet &set, int &number)
@@ -44,8 +113,9 @@ PageSteps ResetPageState()
     };
 }
 
-PageSteps ChapterPage(const QList<Bank::QuestionSet> &sets)
+PageSteps ChapterPage(const QList<Bank::QuestionSet> &sets, const PageParts &parts)
 {
+    PartSplitter splitter(parts);
     QString keys, texts, typeBar, content, buttons, firstKey, essay;
     for (const Bank::QuestionSet &set : sets) {
         keys += set.key + QLatin1Char(',');
@@ -55,7 +125,7 @@ PageSteps ChapterPage(const QList<Bank::QuestionSet> &sets)
         if (firstKey.isEmpty())
             firstKey = set.key;
         int number = 1;
-        const SetMarkup built = BuildSetMarkup(set.key, set, number);
+        const SetMarkup built = splitter.build(set.key, set.key, set, number, false);
         content += BuildCategoryBlock(set.key, built.firstId, built.ids, set.typeText, built.questions, set.sub);
         buttons += BuildCategoryButtons(set.key, built.buttons);
     }
@@ -79,12 +149,14 @@ PageSteps ChapterPage(const QList<Bank::QuestionSet> &sets)
               << PageStep{PageStep::Script, PageCalls::ShowEssayAndButtons(false), {}}
               << PageStep{PageStep::Script, PageCalls::HideQuestionButtons(PageCalls::Buttons), {}};
     }
+    steps << splitter.later();
     return steps;
 }
 
-PageSteps ReviewPage(const QString &tag, const QString &caption, const QList<Bank::QuestionSet> &sets)
+PageSteps ReviewPage(const QString &tag, const QString &caption, const QList<Bank::QuestionSet> &sets, const PageParts &parts)
 {
     using namespace Fragments;
+    PartSplitter splitter(parts);
     const QString captionAttr = AttributeText(caption);
     int passages = 1;
     int number = 1;
@@ -94,7 +166,9 @@ PageSteps ReviewPage(const QString &tag, const QString &caption, const QList<Ban
         subCategories += set.sub + QLatin1Char(',');
         if (firstSub.isEmpty())
             firstSub = set.sub;
-        const SetMarkup built = BuildSetMarkup(tag, set, number);
+        // Each question of a review can show its answers and predicted recall.
+        const QString unit = set.essay.isEmpty() ? tag : tag + QLatin1Char('_') + set.sub;
+        const SetMarkup built = splitter.build(tag, unit, set, number, true);
         if (set.essay.isEmpty()) {
             plainIds += built.ids;
             content += built.questions;
@@ -115,13 +189,6 @@ PageSteps ReviewPage(const QString &tag, const QString &caption, const QList<Ban
         }
     }
 
-    // Each question of a review can show its answers and predicted recall.
-    for (const Bank::QuestionSet &set : sets) {
-        for (const Bank::Question &q : set.questions) {
-            const QString flagButton = FillTemplate(FlagButton, {q.id, q.id});
-            content.replace(flagButton, flagButton + FillTemplate(HistoryButton, {q.id, q.id}));
-        }
-    }
     essays = FillTemplate(R5, {tag, essays});
     content = FillTemplate(R6, {tag, FullHeight, tag, lastHadPassage ? firstSub : firstPlainId, tag, captionAttr,
                                 WithoutLastChar(lastHadPassage ? subCategories : plainIds), tag, captionAttr,
@@ -154,6 +221,7 @@ PageSteps ReviewPage(const QString &tag, const QString &caption, const QList<Ban
               << PageStep{PageStep::Script, PageCalls::HideQuestionButtons(PageCalls::Buttons), {}};
     }
     steps << PageStep{PageStep::Script, PageCalls::ChangeCategory(tag), {}};
+    steps << splitter.later();
     return steps;
 }
 

@@ -20,17 +20,29 @@ struct SetMarkup
 // on; `number` is left one past the last question.
 SetMarkup BuildSetMarkup(const QString &key, const Bank::QuestionSet &set, int &number);
 
+// Long pages are written in parts. The content written at once holds the first
+// questions of the page, enough for its first screenful and the keyboard's first
+// moves; the others follow in later parts of a few dozen questions each, with
+// their number buttons (PageStep::Later, the last steps of the page), placed
+// where the whole page would hold them.
+struct PageParts
+{
+    int firstQuestions = 30; // questions written with the page
+    int partQuestions = 30;  // questions of each later part
+};
+
 // The steps that reset what a page remembers of the learner's work: the current
 // category, the answered and marked flags.
 PageSteps ResetPageState();
 
 // A chapter: one category block per set, in the order given; the category-type
 // bar only when the chapter holds several sets; the passage of the last set.
-PageSteps ChapterPage(const QList<Bank::QuestionSet> &sets);
+PageSteps ChapterPage(const QList<Bank::QuestionSet> &sets, const PageParts &parts = {});
 
 // The review of one category type (`tag`, shown as `caption`): sets without a
 // passage are joined into one block; sets with a passage get a block each and a
 // passage chooser.
-PageSteps ReviewPage(const QString &tag, const QString &caption, const QList<Bank::QuestionSet> &sets);
+PageSteps ReviewPage(const QString &tag, const QString &caption, const QList<Bank::QuestionSet> &sets,
+                     const PageParts &parts = {});
 
 } // namespace Markup

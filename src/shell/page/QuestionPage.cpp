@@ -9,10 +9,20 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopedValueRollback>
+#include <QWebEnginePage>
 
 using Markup::PageStep;
 
-QuestionPage::QuestionPage(HtmlView *view) : m_view(view) {}
+QuestionPage::QuestionPage(HtmlView *view) : m_view(view)
+{
+    if (!m_view)
+        return;
+    const std::weak_ptr<char> alive = m_alive;
+    QObject::connect(m_view, &HtmlView::pageReport, m_view, [this, alive](const QString &name, const QString &value) {
+        if (!alive.expired() && name == PageCalls::PartsReport && value == QString::number(m_pageSerial))
+            m_pageWhole = true;
+    });
+}
 
 bool QuestionPage::write(const Markup::PageSteps &steps)
 {
@@ -20,14 +30,30 @@ bool QuestionPage::write(const Markup::PageSteps &steps)
         TryWriteLog(QStringLiteral("A page write arrived while the page was being rebuilt; it was left out."));
         return false;
     }
+    // The parts of the page on screen are of no use to the new one.
+    m_laterParts.clear();
+    ++m_pageSerial;
     {
         const QScopedValueRollback busy(m_busy, true);
         QList<WBWrite> writes;
         writes.reserve(steps.size());
         bool content = false;
         for (const PageStep &step : steps) {
+            if (step.kind == PageStep::Later) {
+                m_laterParts << step;
+                continue;
+            }
             addWrite(step, writes);
             content = content || step.kind == PageStep::InnerHtml;
+        }
+        if (!s_writesInParts && !m_laterParts.isEmpty()) {
+            for (const PageStep &part : std::as_const(m_laterParts)) {
+                const QStringList markup = part.value.toStringList();
+                writes.append({WBWrite::Script, PageCalls::AppendQuestionPart(part.target, markup.value(0), markup.value(1)), {}});
+            }
+            writes.append({WBWrite::Script, PageCalls::QuestionPartsDone(m_pageSerial), {}});
+            writes.append({WBWrite::Script, PageCalls::CompleteQuestionParts(), {}});
+            m_laterParts.clear();
         }
         if (content && m_flagSource) {
             const QList<qint64> flagged = m_flagSource();
@@ -37,8 +63,66 @@ bool QuestionPage::write(const Markup::PageSteps &steps)
         // One batch: a page written step by step lays out and paints after every step.
         WBApplyWrites(m_view, writes);
     }
+    m_pageWhole = m_laterParts.isEmpty();
     applyTextStep();
+    if (!m_laterParts.isEmpty())
+        sendPartsWhenPainted();
     return true;
+}
+
+void QuestionPage::sendPartsWhenPainted()
+{
+    const quint64 page = m_pageSerial;
+    const std::weak_ptr<char> alive = m_alive;
+    m_view->whenPainted([this, page, alive] {
+        if (!alive.expired() && page == m_pageSerial)
+            sendParts();
+    });
+}
+
+void QuestionPage::sendParts()
+{
+    // About a quarter of a megabyte a batch: handing a string to the page costs
+    // its renderer about 8 ms per 100 KB, which a frame can afford.
+    constexpr qsizetype BatchChars = 256 * 1024;
+    if (m_laterParts.isEmpty())
+        return;
+    if (m_busy) {
+        // A marking or a call is waiting for the page; the parts go on after it.
+        sendPartsWhenPainted();
+        return;
+    }
+    QString script;
+    while (!m_laterParts.isEmpty() && (script.isEmpty() || script.size() < BatchChars)) {
+        const PageStep part = m_laterParts.takeFirst();
+        const QStringList markup = part.value.toStringList();
+        script += PageCalls::AppendQuestionPart(part.target, markup.value(0), markup.value(1)) + QLatin1Char(';');
+    }
+    if (m_laterParts.isEmpty())
+        script += PageCalls::QuestionPartsDone(m_pageSerial);
+    // Not waited for: the learner keeps working meanwhile, and the page runs the
+    // program's scripts in the order they were sent.
+    m_view->page()->runJavaScript(script);
+    if (!m_laterParts.isEmpty())
+        sendPartsWhenPainted();
+}
+
+void QuestionPage::completePage()
+{
+    if (m_busy || m_pageWhole)
+        return;
+    QString script;
+    for (const PageStep &part : std::as_const(m_laterParts)) {
+        const QStringList markup = part.value.toStringList();
+        script += PageCalls::AppendQuestionPart(part.target, markup.value(0), markup.value(1)) + QLatin1Char(';');
+    }
+    if (!m_laterParts.isEmpty())
+        script += PageCalls::QuestionPartsDone(m_pageSerial) + QLatin1Char(';');
+    script += PageCalls::CompleteQuestionParts();
+    m_laterParts.clear();
+    const QScopedValueRollback busy(m_busy, true);
+    WBRunScript(m_view, script);
+    m_pageWhole = true;
 }
 
 void QuestionPage::addWrite(const PageStep &step, QList<WBWrite> &writes)
@@ -65,6 +149,8 @@ void QuestionPage::addWrite(const PageStep &step, QList<WBWrite> &writes)
             m_typeBarHidden = false;
         }
         break;
+    case PageStep::Later:
+        break; // kept by write()
     }
 }
 
@@ -103,6 +189,7 @@ void QuestionPage::applyTextStep()
 QuestionPage::Marking QuestionPage::mark()
 {
     Marking marking;
+    completePage();
     if (m_busy)
         return marking;
     const QScopedValueRollback busy(m_busy, true);
@@ -125,6 +212,7 @@ QuestionPage::Marking QuestionPage::mark()
 
 void QuestionPage::redo()
 {
+    completePage();
     if (!m_busy)
         WBRunScript(m_view, PageCalls::RedoPage());
 }
@@ -135,6 +223,7 @@ bool QuestionPage::showFoundQuestion(const QString &medicalId)
     medicalId.toLongLong(&whole);
     if (m_busy || !whole)
         return false;
+    completePage();
     // The id is a number: nothing in it can leave the call's quotes.
     QString done;
     QVariantMap found;
@@ -162,24 +251,28 @@ int QuestionPage::shownWordPage()
 
 bool QuestionPage::needsQuestionNumber()
 {
+    completePage();
     WBRunScript(m_view, PageCalls::AskNeedQuestionNo());
     return WBGetScriptVar(m_view, PageCalls::NeedQuestionNo).toString() == QLatin1String("1");
 }
 
 int QuestionPage::questionCount()
 {
+    completePage();
     WBRunScript(m_view, PageCalls::AskQuestionCount());
     return WBGetScriptVar(m_view, PageCalls::QuestionCount).toInt();
 }
 
 QString QuestionPage::medicalIdFor(int number)
 {
+    completePage();
     WBRunScript(m_view, PageCalls::AskMedicalId(number));
     return WBGetScriptVar(m_view, PageCalls::CurrentMedicalId).toString();
 }
 
 void QuestionPage::showFlags(const QList<qint64> &ids)
 {
+    completePage();
     if (!m_busy)
         WBRunScript(m_view, PageCalls::ShowFlags(ids));
 }
@@ -192,11 +285,13 @@ void QuestionPage::toggleFlag(qint64 medicalId)
 
 void QuestionPage::setAttemptReporting(bool on)
 {
+    completePage();
     WBRunScript(m_view, PageCalls::SetAttemptReporting(on));
 }
 
 void QuestionPage::restoreAttemptAnswers(const QHash<qint64, QString> &answers)
 {
+    completePage();
     QJsonObject object;
     for (auto it = answers.cbegin(); it != answers.cend(); ++it)
         object.insert(QString::number(it.key()), it.value());
@@ -207,11 +302,13 @@ void QuestionPage::restoreAttemptAnswers(const QHash<qint64, QString> &answers)
 
 void QuestionPage::coverQuestions(bool on)
 {
+    completePage();
     WBRunScript(m_view, PageCalls::CoverQuestions(on));
 }
 
 QString QuestionPage::attemptSummary()
 {
+    completePage();
     QString done;
     QVariantMap read;
     if (!WBRunScriptThenRead(m_view, PageCalls::ReadAttemptSummary(), {PageCalls::AttemptSummary}, &done, &read))
@@ -221,6 +318,7 @@ QString QuestionPage::attemptSummary()
 
 void QuestionPage::filterQuestions(const QString &kind)
 {
+    completePage();
     if (!m_busy)
         WBRunScript(m_view, PageCalls::FilterQuestions(kind));
 }

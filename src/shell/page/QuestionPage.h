@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class HtmlView;
 
@@ -18,6 +19,13 @@ class HtmlView;
 // The bridge's waits process events, so a click, a timer or a network reply can
 // arrive while a page is being rebuilt. The page refuses such re-entrant
 // writes and calls instead of interleaving them with the rebuild.
+//
+// A long page comes with later parts (PageStep::Later): they are sent a batch at
+// a time, each after the page has painted, and the page places them in its
+// animation frames, so the learner sees the first screenful at once and every
+// frame stays short. A new page drops the parts of the previous one. Every call that reads or changes the questions of
+// the page as a whole (marking, search, the error report, filters, attempts)
+// first writes the parts left, so it always sees the whole page.
 class QuestionPage final : public FeedbackQuestionSource
 {
 public:
@@ -29,6 +37,13 @@ public:
 
     // Writes the steps in order. False when refused because a write is running.
     bool write(const Markup::PageSteps &steps);
+    // False while later parts of the page are still to be placed.
+    bool isWhole() const { return m_pageWhole; }
+    // Writes every part still to be written, at once.
+    void completePage();
+    // Off: every page is written whole in one batch, later parts included (to
+    // compare; on unless a benchmark says otherwise).
+    static void setWritesInParts(bool on) { s_writesInParts = on; }
 
     // The page's own record of whether the learner has answered anything.
     // Raises VellumError when the page cannot say.
@@ -94,6 +109,8 @@ public:
 private:
     void addWrite(const Markup::PageStep &step, QList<WBWrite> &writes);
     void applyTextStep();
+    void sendPartsWhenPainted();
+    void sendParts();
 
     HtmlView *m_view;
     bool m_busy = false;
@@ -102,4 +119,10 @@ private:
 
     int m_textStep = 0;
     bool m_textStepPending = false;
+
+    Markup::PageSteps m_laterParts;        // of the page on screen not sent yet, in order
+    bool m_pageWhole = true;               // the page holds every part
+    quint64 m_pageSerial = 0;              // counts the pages written
+    std::shared_ptr<char> m_alive{new char}; // the view's paint callbacks hold it weakly
+    static inline bool s_writesInParts = true;
 };

@@ -3,6 +3,7 @@
 #include "MarkupBank.h"
 #include "shell/markup/QuestionMarkup.h"
 #include "shell/markup/QuestionHistory.h"
+#include "shell/markup/QuestionPages.h"
 #include "core/SQLiteDatabase.h"
 #include "TestSupport.h"
 #include "core/VellumError.h"
@@ -13,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 
 using namespace Markup;
@@ -26,6 +28,54 @@ QString head(const QString &k, const QString &q, const QString &t, const QString
            + QStringLiteral("<input id=\"Question_Type_") + k + u'_' + q + QStringLiteral("\" type=\"hidden\" value=\"")
            + t + QStringLiteral("\"/><Label id=\"Question_") + k + u'_' + q + QStringLiteral("\">") + n + u'.' + text
            + QStringLiteral("</label><br>");
+}
+
+// A question set of `count` single-choice questions with ids from `firstId` on.
+Bank::QuestionSet questionSet(const QString &key, const QString &sub, int firstId, int count, const QString &essay = {})
+{
+    Bank::QuestionSet set{key, QStringLiteral("单项选择"), sub, QStringLiteral("1"), essay, {}};
+    for (int i = 0; i < count; ++i) {
+        const QString id = QString::number(firstId + i);
+        set.questions << Bank::Question{id, QStringLiteral("Question ") + id + QStringLiteral(" <i>text</i>?"),
+                                        {QStringLiteral("yes"), QStringLiteral("no")}, QStringLiteral("A"), QString(),
+                                        QString::number(i + 1)};
+    }
+    return set;
+}
+
+// A long page put together as the page does it: each later part's questions and
+// number buttons placed before its anchors, then the anchors taken away.
+// Returns the steps written at once with the content and buttons made whole.
+PageSteps spliced(const PageSteps &steps)
+{
+    PageSteps out;
+    qsizetype content = -1, buttons = -1;
+    for (const PageStep &step : steps) {
+        if (step.kind != PageStep::Later) {
+            if (step.kind == PageStep::InnerHtml && step.target == QLatin1String("div_CatagoryType_Content"))
+                content = out.size();
+            if (step.kind == PageStep::InnerHtml && step.target == QLatin1String("div_CatagoryType_btns"))
+                buttons = out.size();
+            out << step;
+            continue;
+        }
+        if (content < 0 || buttons < 0)
+            return {};
+        const QStringList parts = step.value.toStringList();
+        QString questions = out.at(content).value.toString();
+        QString numberButtons = out.at(buttons).value.toString();
+        const qsizetype at = questions.indexOf(QStringLiteral("<template id=\"") + step.target + u'"');
+        const qsizetype buttonsAt = numberButtons.indexOf(QStringLiteral("<template id=\"") + step.target + QStringLiteral("_b\""));
+        if (at < 0 || buttonsAt < 0)
+            return {}; // a part without its anchors
+        out[content].value = questions.insert(at, parts.value(0));
+        out[buttons].value = numberButtons.insert(buttonsAt, parts.value(1));
+    }
+    static const QRegularExpression anchors(QStringLiteral("<template id=\"LaterPart_[^\"]*\"[^>]*></template>"));
+    for (PageStep &step : out)
+        if (step.kind == PageStep::InnerHtml)
+            step.value = step.value.toString().remove(anchors);
+    return out;
 }
 
 QString option(const QString &kind, const QString &k, const QString &q, const QString &l, const QString &text)
@@ -291,6 +341,61 @@ private slots:
         QFETCH(QString, actual);
         QFETCH(QString, expected);
         QCOMPARE(actual, expected);
+    }
+
+    // A long page is written in parts: the first questions with the page, the
+    // others in parts of a given size placed at their anchors. Put together, the
+    // parts give exactly the page written at once, in the same order.
+    void longPages_partsPutTogetherGiveTheWholePage_data()
+    {
+        QTest::addColumn<PageSteps>("inParts");
+        QTest::addColumn<PageSteps>("whole");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<int>("laterParts");
+        const PageParts small{3, 2};
+        const PageParts unsplit{1000000, 1000000};
+        const QList<Bank::QuestionSet> chapter{questionSet(QStringLiteral("1"), QStringLiteral("11"), 1000, 7),
+                                               questionSet(QStringLiteral("2"), QStringLiteral("12"), 2000, 5)};
+        // 3 at once, then 2+2 of the first set and 2+2+1 of the second.
+        QTest::newRow("chapter of two sets") << ChapterPage(chapter, small) << ChapterPage(chapter, unsplit) << 12 << 5;
+        QTest::newRow("chapter within the first screenful")
+            << ChapterPage(chapter, {12, 2}) << ChapterPage(chapter, unsplit) << 12 << 0;
+        const QList<Bank::QuestionSet> review{questionSet(QStringLiteral("1"), QStringLiteral("11"), 1000, 4),
+                                              questionSet(QStringLiteral("1"), QStringLiteral("13"), 3000, 3, QStringLiteral("Passage.")),
+                                              questionSet(QStringLiteral("1"), QStringLiteral("12"), 2000, 5)};
+        QTest::newRow("review of plain sets and a passage")
+            << ReviewPage(QStringLiteral("1"), QStringLiteral("单项选择"), review, small)
+            << ReviewPage(QStringLiteral("1"), QStringLiteral("单项选择"), review, unsplit) << 12 << 6;
+        QTest::newRow("review ending with a passage")
+            << ReviewPage(QStringLiteral("1"), QStringLiteral("单项选择"), review.mid(0, 2), {1, 10})
+            << ReviewPage(QStringLiteral("1"), QStringLiteral("单项选择"), review.mid(0, 2), unsplit) << 7 << 2;
+    }
+
+    void longPages_partsPutTogetherGiveTheWholePage()
+    {
+        QFETCH(PageSteps, inParts);
+        QFETCH(PageSteps, whole);
+        QFETCH(int, questions);
+        QFETCH(int, laterParts);
+        const qsizetype parts = std::count_if(inParts.cbegin(), inParts.cend(), [](const PageStep &s) { return s.kind == PageStep::Later; });
+        QCOMPARE(int(parts), laterParts);
+        // The later parts are the last steps: the page is complete before they come.
+        for (qsizetype i = inParts.size() - parts; i < inParts.size(); ++i)
+            QCOMPARE(inParts.at(i).kind, PageStep::Later);
+        QVERIFY(std::none_of(whole.cbegin(), whole.cend(), [](const PageStep &s) { return s.kind == PageStep::Later; }));
+        const PageSteps together = spliced(inParts);
+        QVERIFY2(!together.isEmpty(), "a later part has no anchor");
+        QCOMPARE(together.size(), whole.size());
+        for (qsizetype i = 0; i < whole.size(); ++i) {
+            QCOMPARE(together.at(i).kind, whole.at(i).kind);
+            QCOMPARE(together.at(i).target, whole.at(i).target);
+            QCOMPARE(together.at(i).value.toString(), whole.at(i).value.toString());
+        }
+        const QString content = whole.at(2).value.toString();
+        QCOMPARE(content.count(QStringLiteral("id=\"Div_Question_")), questions);
+        // A review question carries its history button once, beside its flag.
+        if (content.contains(QStringLiteral("historyButton")))
+            QCOMPARE(content.count(QStringLiteral("class=\"historyButton\"")), questions);
     }
 
     void fillTemplate_fillsInOrderWithoutRescanning()
