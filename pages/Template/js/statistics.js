@@ -6,7 +6,7 @@
 // The program shows other figures in the same document with
 // vellumStats.fill(markup, figures): the content is replaced and the charts are
 // drawn again, and the document with its chart library stays loaded.
-var vellumStats = { charts: {}, requests: 0, fill: null };
+var vellumStats = { charts: {}, requests: 0, fill: null, startedAt: performance.now() };
 
 (function () {
   'use strict';
