@@ -138,6 +138,7 @@ private slots:
     void newMarking_isCountedWhenThePageIsShownAgain();
     void export_writesTheWholePageAsPngAndPdf();
     void readiness_forecastsTheExamDayAndCountsTheReviewsDue();
+    void firstOpening_refillsTheViewPreparedAtIdle();
 
 private:
     void start(bool withAnswers, bool examDate = true);
@@ -443,6 +444,32 @@ void StatisticsTest::readiness_forecastsTheExamDayAndCountsTheReviewsDue()
     QCOMPARE(kept->first().examDay, QDate(2026, 4, 10));
     QVERIFY(kept->first().score > 0 && kept->first().score < 1);
     QVERIFY(text(QStringLiteral("forecast-latest")).contains(QStringLiteral("%1%").arg(qRound(100 * kept->first().score))));
+}
+
+
+void StatisticsTest::firstOpening_refillsTheViewPreparedAtIdle()
+{
+    start(true);
+    // Once the program is idle after its first page: the document with its
+    // style and chart library, unseen, without figures.
+    HtmlView *prepared = nullptr;
+    QVERIFY(waitFor([&] {
+        prepared = main()->findChild<HtmlView *>(QStringLiteral("wbStatisticsPrepared"));
+        return prepared && prepared->readyState() == HtmlView::Complete;
+    }, 60000));
+    QVERIFY(!prepared->isVisible());
+    QVERIFY(js(prepared, QStringLiteral("typeof Chart === 'function' && typeof vellumStats.fill === 'function'"
+                                        " && document.getElementById('stats-page').children.length === 0"))
+                .toBool());
+    js(prepared, QStringLiteral("window.vellumPrepared = true; 0"));
+    // The first opening takes that view and fills the same document with the figures.
+    QVERIFY(openStatistics());
+    QCOMPARE(m_stats->view(), prepared);
+    QVERIFY(prepared->isVisible());
+    QVERIFY(js(prepared, QStringLiteral("window.vellumPrepared === true")).toBool());
+    QCOMPARE(text(QStringLiteral("today-answered")), QStringLiteral("8"));
+    QCOMPARE(table(QStringLiteral("by-type-table")), QStringLiteral("单项选择|10|4|40%\n阅读理解|4|3|75%"));
+    QVERIFY(waitFor([prepared] { return js(prepared, QStringLiteral("!!vellumStats.charts.daily && !!vellumStats.charts['by-chapter']")).toBool(); }));
 }
 
 QTEST_MAIN(StatisticsTest)
