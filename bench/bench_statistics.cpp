@@ -17,6 +17,7 @@
 // --no-exam-date: the exam date is cleared, so no forecast is computed beside
 //          the page (it takes minutes on a loaded machine); no chart of reviews due.
 // --page-script FILE: the page's script replaced by FILE, to compare two.
+// --first-open-only: ends after the first open (with --unprepared, to compare).
 #include "BenchSupport.h"
 #include "app/ModuleFrames.h"
 #include "core/AppSettings.h"
@@ -221,6 +222,7 @@ struct BigOptions
     bool reads = true;         // the reads and the page assembly timed on their own
     bool examDate = true;      // without one, no forecast is computed beside the page
     QString pageScript;        // another page script in the program folder, to compare
+    bool firstOpenOnly = false;
 };
 
 void Big(int events, const QString &cacheDir, const BigOptions &options)
@@ -249,6 +251,17 @@ void Big(int events, const QString &cacheDir, const BigOptions &options)
     // A learner reads the first page before the first click: what the program
     // prepares when idle after its first paint is done by then.
     Settle(3000);
+    if (!options.unprepared) {
+        // What is prepared at idle is timed as ready: on a loaded machine the
+        // learner would read a little longer.
+        QElapsedTimer prepared;
+        prepared.start();
+        GuiTest::waitFor([main] {
+            const auto *view = main->findChild<HtmlView *>(QStringLiteral("wbStatisticsPrepared"));
+            return view && view->readyState() == HtmlView::Complete;
+        }, 60000);
+        Bench::printFigure(QStringLiteral("statistics: waited for the prepared view after 3 s"), double(prepared.nsecsElapsed()) / 1e6);
+    }
     const Bench::Memory before = Bench::memoryOf(getpid());
     Bench::printFigure(QStringLiteral("memory RSS before the first open"), before.rssMb, QStringLiteral("MB"));
     Bench::printFigure(QStringLiteral("memory PSS before the first open"), before.pssMb, QStringLiteral("MB"));
@@ -280,6 +293,10 @@ void Big(int events, const QString &cacheDir, const BigOptions &options)
         Bench::printFigure(QStringLiteral("statistics: first open, page: loaded (loadEventEnd)"), pageMs(nav + QStringLiteral(".loadEventEnd")));
         Bench::printFigure(QStringLiteral("statistics: first open, page: first contentful paint"),
                            pageMs(QStringLiteral("(performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime")));
+    }
+    if (options.firstOpenOnly) {
+        std::printf("figures done\n");
+        return;
     }
     // The exam-day forecast and reviews due are computed beside the page, once
     // it is painted; the figures below are taken after it, as it takes a core.
@@ -366,6 +383,7 @@ int main(int argc, char *argv[])
         options.unprepared = options.unprepared || arg == "--unprepared";
         options.reads = options.reads && arg != "--no-reads";
         options.examDate = options.examDate && arg != "--no-exam-date";
+        options.firstOpenOnly = options.firstOpenOnly || arg == "--first-open-only";
         if (arg == "--page-script" && i + 1 < argc)
             options.pageScript = QString::fromLocal8Bit(argv[i + 1]);
     }

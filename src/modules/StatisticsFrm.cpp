@@ -117,6 +117,7 @@ TfrmStatistics::TfrmStatistics(Learner::Stats::Sources sources, QWidget *parent)
         preparedView = nullptr;
         wbStatistics->setParent(this);
         m_documentLoaded = true;
+        m_awaitingPrepared = wbStatistics->readyState() != HtmlView::Complete;
     } else {
         wbStatistics = new HtmlView(this);
     }
@@ -207,6 +208,20 @@ void TfrmStatistics::Refresh()
 
 void TfrmStatistics::Show(const Learner::Stats::Figures &figures)
 {
+    if (m_awaitingPrepared) {
+        if (wbStatistics->readyState() != HtmlView::Complete) {
+            // Only the newest figures go in once the document is there.
+            if (!m_figuresForPrepared)
+                connect(wbStatistics, &HtmlView::documentComplete, this, [this] {
+                    m_awaitingPrepared = false;
+                    const Learner::Stats::Figures latest = *std::exchange(m_figuresForPrepared, std::nullopt);
+                    Show(latest);
+                }, Qt::SingleShotConnection);
+            m_figuresForPrepared = figures;
+            return;
+        }
+        m_awaitingPrepared = false;
+    }
     // The document once loaded stays: later figures replace its content, and
     // the style and chart library are not loaded and compiled again.
     if (m_documentLoaded && wbStatistics->readyState() == HtmlView::Complete && wbStatistics->lastLoadSucceeded()) {

@@ -55,6 +55,10 @@ private:
     void Show(const Learner::Stats::Figures &figures);
     void Load(const Learner::Stats::Figures &figures);
     bool m_documentLoaded = false;
+    // The view prepared at idle was taken while its document was still loading:
+    // the figures wait for it (it is nearer its end than a new load would be).
+    bool m_awaitingPrepared = false;
+    std::optional<Learner::Stats::Figures> m_figuresForPrepared;
     // While an export scrolls through the page, new figures (a forecast just
     // computed) are shown only after it: the picture is of one page.
     class ExportHold
