@@ -51,7 +51,7 @@ ModuleRegistry ModuleFrames()
     modules.add<TfrmContactUs>(ContactUsKey);
     modules.addTool(StatisticsButton, QStringLiteral("学习统计"), [](QWidget *page) {
         return new TfrmStatistics(Learner::Stats::Sources{SpecialPracticeKey, MarkingModule<TfrmSimulationExam>()}, page);
-    }, DrawStatisticsPicture);
+    }, DrawStatisticsPicture, &TfrmStatistics::PrepareView);
     return modules;
 }
 

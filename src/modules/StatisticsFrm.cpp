@@ -40,6 +40,9 @@ namespace {
 
 constexpr int PageWaitMs = 30000;
 
+// The view PrepareView made, until a frame takes it.
+QPointer<HtmlView> preparedView;
+
 QPushButton *RangeButton(const QString &name, const QString &text, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
@@ -108,7 +111,16 @@ TfrmStatistics::TfrmStatistics(Learner::Stats::Sources sources, QWidget *parent)
     connect(btnExportPdf, &QPushButton::clicked, this, [this] { AskAndExport(true); });
     layout->addWidget(pnelStatsTools);
 
-    wbStatistics = new HtmlView(this);
+    if (preparedView && preparedView->parentWidget() == parent) {
+        // Its document, loaded or still loading, is refilled or replaced by the first Show.
+        wbStatistics = preparedView;
+        preparedView = nullptr;
+        wbStatistics->setParent(this);
+        m_documentLoaded = true;
+        m_awaitingPrepared = wbStatistics->readyState() != HtmlView::Complete;
+    } else {
+        wbStatistics = new HtmlView(this);
+    }
     wbStatistics->setObjectName(QStringLiteral("wbStatistics"));
     wbStatistics->setAccessibleName(QStringLiteral("学习统计"));
     layout->addWidget(wbStatistics, 1);
@@ -136,6 +148,16 @@ TfrmStatistics::~TfrmStatistics()
     ++m_showSerial;
     delete wbStatistics;
     wbStatistics = nullptr;
+}
+
+void TfrmStatistics::PrepareView(QWidget *page)
+{
+    if (preparedView || !page)
+        return;
+    // A child never shown: the engine loads the document all the same.
+    preparedView = new HtmlView(page);
+    preparedView->setObjectName(QStringLiteral("wbStatisticsPrepared"));
+    preparedView->loadDocument(Markup::StatisticsShell(), QUrl::fromLocalFile(ProgramDir()));
 }
 
 void TfrmStatistics::showEvent(QShowEvent *event)
@@ -186,6 +208,20 @@ void TfrmStatistics::Refresh()
 
 void TfrmStatistics::Show(const Learner::Stats::Figures &figures)
 {
+    if (m_awaitingPrepared) {
+        if (wbStatistics->readyState() != HtmlView::Complete) {
+            // Only the newest figures go in once the document is there.
+            if (!m_figuresForPrepared)
+                connect(wbStatistics, &HtmlView::documentComplete, this, [this] {
+                    m_awaitingPrepared = false;
+                    const Learner::Stats::Figures latest = *std::exchange(m_figuresForPrepared, std::nullopt);
+                    Show(latest);
+                }, Qt::SingleShotConnection);
+            m_figuresForPrepared = figures;
+            return;
+        }
+        m_awaitingPrepared = false;
+    }
     // The document once loaded stays: later figures replace its content, and
     // the style and chart library are not loaded and compiled again.
     if (m_documentLoaded && wbStatistics->readyState() == HtmlView::Complete && wbStatistics->lastLoadSucceeded()) {

@@ -36,6 +36,12 @@ public:
     void Refresh();
     HtmlView *view() const { return wbStatistics; }
 
+    // Makes the page's view, unseen on `page` (the entry's page of the main
+    // window), with the document, its style and its chart library loaded and no
+    // figures: the frame made later on that page takes it and refills it, so the
+    // first opening does not wait for the view, the document and the library.
+    static void PrepareView(QWidget *page);
+
     // The whole page as a picture (scrolled through and joined) or as a PDF; false
     // when the file could not be written (the learner has been told).
     bool ExportPng(const QString &path);
@@ -49,6 +55,10 @@ private:
     void Show(const Learner::Stats::Figures &figures);
     void Load(const Learner::Stats::Figures &figures);
     bool m_documentLoaded = false;
+    // The view prepared at idle was taken while its document was still loading:
+    // the figures wait for it (it is nearer its end than a new load would be).
+    bool m_awaitingPrepared = false;
+    std::optional<Learner::Stats::Figures> m_figuresForPrepared;
     // While an export scrolls through the page, new figures (a forecast just
     // computed) are shown only after it: the picture is of one page.
     class ExportHold

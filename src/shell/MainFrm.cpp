@@ -37,6 +37,9 @@ namespace {
 // The pause after the first page is painted before the reserve view is made: the
 // page check and the search index start then too, and the learner is reading.
 constexpr int ReserveAfterFirstPaintMs = 500;
+// The program's own entries prepare their first opening later still, after the
+// reserve view and the message window's first table.
+constexpr int ToolsAfterFirstPaintMs = 2000;
 
 } // namespace
 
@@ -264,6 +267,7 @@ void TfrmMain::InitMainForm()
     m_viewReserve = new ViewReserve(this, TfrmBaseTab::templateUrl(QStringLiteral("Template.html")));
     m_viewReserve->setWanted(ModulesLeftToOpen());
     connect(this, &TfrmMain::firstPagePainted, m_viewReserve, [this] { m_viewReserve->start(ReserveAfterFirstPaintMs); });
+    connect(this, &TfrmMain::firstPagePainted, this, [this] { QTimer::singleShot(ToolsAfterFirstPaintMs, this, [this] { PrepareTools(); }); });
     for (const TfrmBaseTab *frame : std::as_const(m_frames))
         ReportFirstPaintOf(frame);
 }
@@ -420,6 +424,15 @@ QWidget *TfrmMain::toolWidget(const QString &objectName) const
             return tool.widget;
     }
     return nullptr;
+}
+
+void TfrmMain::PrepareTools()
+{
+    for (size_t i = 0; i < m_tools.size(); ++i) {
+        const ModuleRegistry::ToolPreparation &prepare = m_modules.tools().at(i).prepare;
+        if (prepare && !m_tools[i].widget)
+            prepare(m_tools[i].page);
+    }
 }
 
 void TfrmMain::OpenTool(size_t index)

@@ -101,6 +101,8 @@ private:
     bool ModulesLeftToOpen() const;
     // Emits firstPagePainted once the frame's page paints, unless a page did before.
     void ReportFirstPaintOf(const TfrmBaseTab *frame);
+    // Lets each of the program's own entries not yet opened prepare its first opening.
+    void PrepareTools();
 
     ModuleRegistry m_modules;
     // The frames created so far, by key; a frame once created is kept to the end.

@@ -33,7 +33,8 @@ const ModuleRegistry::Entry *ModuleRegistry::find(const QString &key) const
     return nullptr;
 }
 
-void ModuleRegistry::addTool(const QString &objectName, const QString &caption, ToolFactory factory, ToolPicture picture)
+void ModuleRegistry::addTool(const QString &objectName, const QString &caption, ToolFactory factory, ToolPicture picture,
+                             ToolPreparation prepare)
 {
-    m_tools.push_back(Tool{objectName, caption, std::move(factory), std::move(picture)});
+    m_tools.push_back(Tool{objectName, caption, std::move(factory), std::move(picture), std::move(prepare)});
 }

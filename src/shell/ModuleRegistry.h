@@ -45,14 +45,20 @@ public:
     // Draws the entry's picture into the box with the painter's pen, which holds
     // the colour of the caption beside it.
     using ToolPicture = std::function<void(QPainter &painter, const QRectF &box)>;
+    // Prepares, unseen on the entry's page, what the entry's first opening would
+    // otherwise make after the click; called once while the program is idle after
+    // its first page is painted, unless the entry was opened before.
+    using ToolPreparation = std::function<void(QWidget *page)>;
     struct Tool
     {
         QString objectName; // of the toolbar button
         QString caption;
         ToolFactory factory;
         ToolPicture picture; // none: the caption alone
+        ToolPreparation prepare; // none: nothing is prepared
     };
-    void addTool(const QString &objectName, const QString &caption, ToolFactory factory, ToolPicture picture = {});
+    void addTool(const QString &objectName, const QString &caption, ToolFactory factory, ToolPicture picture = {},
+                 ToolPreparation prepare = {});
     const std::vector<Tool> &tools() const { return m_tools; }
 
     // A module that asks to be opened at the start, after the first module,

@@ -6,7 +6,7 @@
 // The program shows other figures in the same document with
 // vellumStats.fill(markup, figures): the content is replaced and the charts are
 // drawn again, and the document with its chart library stays loaded.
-var vellumStats = { charts: {}, requests: 0, fill: null };
+var vellumStats = { charts: {}, requests: 0, fill: null, startedAt: performance.now() };
 
 (function () {
   'use strict';
@@ -132,6 +132,25 @@ var vellumStats = { charts: {}, requests: 0, fill: null };
     timed(function () { document.getElementById('stats-page').innerHTML = markup; }, data);
   };
   timed(function () {}, JSON.parse(document.getElementById('stats-data').textContent));
+  // A document without figures is prepared ahead of its first showing: one chart
+  // of each kind is drawn out of sight and thrown away, so that the first real
+  // drawing does not pay for the library's first run, the canvas and the fonts.
+  if (!document.getElementById('stats-page').firstElementChild && typeof Chart !== 'undefined') {
+    setTimeout(function () {
+      var box = document.createElement('div');
+      box.setAttribute('aria-hidden', 'true');
+      box.style.cssText = 'position:absolute;left:-10000px;top:0;width:600px;height:200px;';
+      var canvas = document.createElement('canvas');
+      box.appendChild(canvas);
+      document.body.appendChild(box);
+      [
+        { type: 'bar', data: { labels: ['一', '二'], datasets: [{ data: [3, 5] }, { type: 'line', data: [50, 60] }] } },
+        { type: 'bar', data: { labels: ['第一章'], datasets: [{ data: [40] }] }, options: { indexAxis: 'y' } },
+        { type: 'line', data: { labels: ['1/1', '1/2'], datasets: [{ data: [40, 45] }] } }
+      ].forEach(function (config) { new Chart(canvas, config).destroy(); });
+      document.body.removeChild(box);
+    }, 0);
+  }
   // Drawn again whenever the program marks the page with another theme (the
   // data-theme of the root element): the colours are read as the charts are made.
   new MutationObserver(function () { draw(vellumStats.data); })

@@ -138,6 +138,8 @@ private slots:
     void newMarking_isCountedWhenThePageIsShownAgain();
     void export_writesTheWholePageAsPngAndPdf();
     void readiness_forecastsTheExamDayAndCountsTheReviewsDue();
+    void firstOpening_refillsTheViewPreparedAtIdle();
+    void firstOpening_whileThePreparedDocumentLoads_waitsForIt();
 
 private:
     void start(bool withAnswers, bool examDate = true);
@@ -443,6 +445,56 @@ void StatisticsTest::readiness_forecastsTheExamDayAndCountsTheReviewsDue()
     QCOMPARE(kept->first().examDay, QDate(2026, 4, 10));
     QVERIFY(kept->first().score > 0 && kept->first().score < 1);
     QVERIFY(text(QStringLiteral("forecast-latest")).contains(QStringLiteral("%1%").arg(qRound(100 * kept->first().score))));
+}
+
+
+void StatisticsTest::firstOpening_refillsTheViewPreparedAtIdle()
+{
+    start(true);
+    // Once the program is idle after its first page: the document with its
+    // style and chart library, unseen, without figures.
+    HtmlView *prepared = nullptr;
+    QVERIFY(waitFor([&] {
+        prepared = main()->findChild<HtmlView *>(QStringLiteral("wbStatisticsPrepared"));
+        return prepared && prepared->readyState() == HtmlView::Complete;
+    }, 60000));
+    QVERIFY(!prepared->isVisible());
+    QVERIFY(js(prepared, QStringLiteral("typeof Chart === 'function' && typeof vellumStats.fill === 'function'"
+                                        " && document.getElementById('stats-page').children.length === 0"))
+                .toBool());
+    js(prepared, QStringLiteral("window.vellumPrepared = true; 0"));
+    // The first opening takes that view and fills the same document with the figures.
+    QVERIFY(openStatistics());
+    QCOMPARE(m_stats->view(), prepared);
+    QVERIFY(prepared->isVisible());
+    QVERIFY(js(prepared, QStringLiteral("window.vellumPrepared === true")).toBool());
+    QCOMPARE(text(QStringLiteral("today-answered")), QStringLiteral("8"));
+    QCOMPARE(table(QStringLiteral("by-type-table")), QStringLiteral("单项选择|10|4|40%\n阅读理解|4|3|75%"));
+    QVERIFY(waitFor([prepared] { return js(prepared, QStringLiteral("!!vellumStats.charts.daily && !!vellumStats.charts['by-chapter']")).toBool(); }));
+}
+
+void StatisticsTest::firstOpening_whileThePreparedDocumentLoads_waitsForIt()
+{
+    start(true);
+    QWidget *page = main()->findChild<QWidget *>(QStringLiteral("btnStatisticsPage"));
+    QVERIFY(page);
+    // A view prepared at idle already is let go: a new one starts loading now.
+    delete main()->findChild<HtmlView *>(QStringLiteral("wbStatisticsPrepared"));
+    TfrmStatistics::PrepareView(page);
+    HtmlView *prepared = main()->findChild<HtmlView *>(QStringLiteral("wbStatisticsPrepared"));
+    QVERIFY(prepared);
+    QVERIFY(prepared->readyState() != HtmlView::Complete);
+    // Clicked before the engine had a turn: the frame takes the loading view.
+    QTest::mouseClick(StatisticsButtonOf(*main()), Qt::LeftButton);
+    m_stats = StatisticsFrame(*main());
+    QVERIFY(m_stats);
+    QCOMPARE(m_stats->view(), prepared);
+    // The figures went into the prepared document once it was there: its data
+    // block is still the empty one it was loaded with.
+    QVERIFY(waitFor([this] { return text(QStringLiteral("today-answered")) == QLatin1String("8"); }, 60000));
+    QCOMPARE(pageText(prepared, QStringLiteral("document.getElementById('stats-data').textContent")), QStringLiteral("{}"));
+    QCOMPARE(table(QStringLiteral("by-chapter-table")), QStringLiteral("第二章|3|1|33%\n第一章|7|3|43%"));
+    QVERIFY(waitPainted(prepared));
 }
 
 QTEST_MAIN(StatisticsTest)

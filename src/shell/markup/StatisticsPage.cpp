@@ -334,11 +334,13 @@ bool ParseOpenRequest(const QString &fragment, OpenRequest *request)
     return request->itemId > 0;
 }
 
-QString StatisticsDocument(const Figures &f)
+namespace {
+
+QString Document(const QString &content, const QJsonObject &chartData)
 {
     // "</" cannot end the data block early: the JSON writer leaves "/" alone, so
     // every "<" is written as its escape.
-    const QString data = QString::fromUtf8(QJsonDocument(ChartData(f)).toJson(QJsonDocument::Compact))
+    const QString data = QString::fromUtf8(QJsonDocument(chartData).toJson(QJsonDocument::Compact))
                              .replace(QLatin1Char('<'), QStringLiteral("\\u003c"));
     return QStringLiteral("<!DOCTYPE html>\n<html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><title>学习统计</title>"
                           "<link rel=\"stylesheet\" href=\"images/Template/css/statistics.css\"></head>"
@@ -346,7 +348,19 @@ QString StatisticsDocument(const Figures &f)
                           "<script type=\"application/json\" id=\"stats-data\">%2</script>"
                           "<script src=\"images/Template/js/vendor/chart.umd.js\"></script>"
                           "<script src=\"images/Template/js/statistics.js\"></script></body></html>\n")
-        .arg(PageContent(f), data);
+        .arg(content, data);
+}
+
+} // namespace
+
+QString StatisticsDocument(const Figures &f)
+{
+    return Document(PageContent(f), ChartData(f));
+}
+
+QString StatisticsShell()
+{
+    return Document(QString(), QJsonObject());
 }
 
 QString StatisticsRefillScript(const Figures &f)

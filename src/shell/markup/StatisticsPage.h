@@ -12,6 +12,9 @@
 namespace Markup {
 
 QString StatisticsDocument(const Learner::Stats::Figures &figures);
+// The same document without figures: its style and chart library loaded and
+// ready for the figures a refill brings (see StatisticsRefillScript).
+QString StatisticsShell();
 
 // The call that refills a statistics document already shown with other figures
 // (a range changed, the page shown again): the page's content and chart figures
