@@ -139,6 +139,8 @@ TfrmStatistics::~TfrmStatistics()
     // The thread's end is reported to this frame, which is going: its object
     // is deleted here rather than by that report.
     if (m_readinessThread) {
+        // A rebuild of the memory model can take minutes: it stops instead.
+        *m_stopReadiness = true;
         m_readinessThread->wait();
         delete m_readinessThread;
     }
@@ -382,9 +384,10 @@ void TfrmStatistics::StartReadiness(const ReadinessKey &key)
     const QByteArray databaseKey = AppSettings::databaseKey();
     auto result = std::make_shared<std::optional<Learner::Stats::Readiness>>();
     auto error = std::make_shared<QString>();
+    const std::shared_ptr<std::atomic_bool> stop = m_stopReadiness;
     m_readinessThread = QThread::create([=] {
         try {
-            *result = Learner::Stats::ComputeReadiness(bank, learner, databaseKey, key.today, key.examDay);
+            *result = Learner::Stats::ComputeReadiness(bank, learner, databaseKey, key.today, key.examDay, stop.get());
         } catch (const VellumError &e) {
             *error = e.message();
         }

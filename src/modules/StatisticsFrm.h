@@ -3,6 +3,8 @@
 #include "core/learner/ExamReadiness.h"
 #include "core/learner/StudyStatistics.h"
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 #include <QWidget>
@@ -100,6 +102,7 @@ private:
     void StartReadiness(const ReadinessKey &key);
     void ReadinessDone(const ReadinessKey &key, const std::optional<Learner::Stats::Readiness> &result, const QString &error);
     QThread *m_readinessThread = nullptr;
+    std::shared_ptr<std::atomic_bool> m_stopReadiness = std::make_shared<std::atomic_bool>(false);
     std::optional<Learner::Stats::Readiness> m_readiness;
     ReadinessKey m_readinessKey; // what m_readiness, or a failure, was computed for
     bool m_readinessKnown = false;

@@ -11,13 +11,13 @@
 namespace Learner::Stats {
 
 Readiness ComputeReadiness(const QString &bankPath, const QString &learnerPath, const QByteArray &key, const QDate &today,
-                           const QDate &examDay)
+                           const QDate &examDay, Srs::StopFlag stop)
 {
     TSQLiteDatabase db(bankPath, key, TSQLiteDatabase::OpenMode::ExistingOnly);
     Learner::Attach(db, learnerPath, key);
     const QList<Srs::BankQuestion> bank = Srs::StudyBank(db);
     // The kept state: a replay only when it is missing or a fit is due.
-    const Srs::LearnerMemory memory = Srs::KeptLearnerMemory(db, bank, true);
+    const Srs::LearnerMemory memory = Srs::KeptLearnerMemory(db, bank, true, stop);
     const Srs::ExamDayForecast forecast = Srs::ForecastExamDay(memory.model, memory.states, bank, examDay);
 
     Readiness r;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/bank/learner/StatisticsReads.h"
+#include "core/srs/WorkStop.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -21,8 +22,8 @@ struct Readiness
 
 inline constexpr int DueDays = 30;
 
-// Raises VellumError.
+// Raises VellumError, also when `stop` is set while the memory is rebuilt.
 Readiness ComputeReadiness(const QString &bankPath, const QString &learnerPath, const QByteArray &key, const QDate &today,
-                           const QDate &examDay);
+                           const QDate &examDay, Srs::StopFlag stop = nullptr);
 
 } // namespace Learner::Stats

@@ -15,6 +15,7 @@ DayPlanService::DayPlanService(QObject *parent) : QObject(parent) {}
 
 DayPlanService::~DayPlanService()
 {
+    m_stopping = true;
     if (m_worker.joinable())
         m_worker.join();
 }
@@ -40,7 +41,7 @@ QList<qint64> dayPlan(TSQLiteDatabase &db, const LearnerMemory &memory, const QL
 } // namespace
 
 DayPlan DayPlanService::Make(const QString &bankPath, const QString &learnerPath, const QByteArray &key, const QDate &today,
-                             const QDate &examDay, int dailyBudget)
+                             const QDate &examDay, int dailyBudget, StopFlag stop)
 {
     DayPlan plan;
     plan.today = today;
@@ -49,7 +50,7 @@ DayPlan DayPlanService::Make(const QString &bankPath, const QString &learnerPath
         TSQLiteDatabase db(bankPath, key, TSQLiteDatabase::OpenMode::ExistingOnly);
         Bank::AttachEncrypted(db, learnerPath, key, QStringLiteral("learner"));
         const QList<BankQuestion> bank = StudyBank(db);
-        const LearnerMemory memory = KeptLearnerMemory(db, bank, true);
+        const LearnerMemory memory = KeptLearnerMemory(db, bank, true, stop);
         const int daysLeft = static_cast<int>(today.daysTo(examDay));
         plan.dailyBudget = dailyBudget > 0 ? dailyBudget : DefaultDailyBudget(static_cast<int>(bank.size()), daysLeft);
         // What is left of the day's plan: questions answered today are done.
@@ -85,7 +86,7 @@ void DayPlanService::run(const Request &r)
 {
     m_busy = true;
     m_worker = std::thread([this, r] {
-        const DayPlan plan = Make(r.bankPath, r.learnerPath, r.key, r.today, r.examDay, r.dailyBudget);
+        const DayPlan plan = Make(r.bankPath, r.learnerPath, r.key, r.today, r.examDay, r.dailyBudget, &m_stopping);
         // The object joins this thread before it goes, so `this` is alive here.
         QMetaObject::invokeMethod(this, [this, plan] { finish(plan); }, Qt::QueuedConnection);
     });

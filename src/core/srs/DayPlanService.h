@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/srs/ExamForecast.h"
+#include "core/srs/WorkStop.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -48,8 +49,9 @@ public:
     // The memory is the kept state of the learner file (KeptLearnerMemory): a
     // replay, and a fit, only when it is missing or a fit is due; the day's plan is
     // made once a day and kept with it.
+    // `stop` ends a rebuild of the memory early, as a failed plan.
     static DayPlan Make(const QString &bankPath, const QString &learnerPath, const QByteArray &key, const QDate &today,
-                        const QDate &examDay, int dailyBudget);
+                        const QDate &examDay, int dailyBudget, StopFlag stop = nullptr);
 
 signals:
     void planned();
@@ -68,6 +70,9 @@ private:
     void finish(const DayPlan &plan);
 
     std::thread m_worker;
+    // Set when this goes: the worker's rebuild stops rather than keep the
+    // closing program waiting.
+    std::atomic_bool m_stopping{false};
     bool m_busy = false;
     bool m_again = false; // a start came while planning: plan again with m_next
     Request m_next;

@@ -89,7 +89,7 @@ bool WeightsFromText(const QString &text, Weights *weights)
     return true;
 }
 
-LearnerMemory KeptLearnerMemory(TSQLiteDatabase &db, const QList<BankQuestion> &bank, bool fit)
+LearnerMemory KeptLearnerMemory(TSQLiteDatabase &db, const QList<BankQuestion> &bank, bool fit, StopFlag stop)
 {
     const qint64 events = Bank::AnsweredEventCount(db);
     const std::optional<Bank::MemoryModelRow> kept = Bank::ReadMemoryModel(db);
@@ -112,7 +112,7 @@ LearnerMemory KeptLearnerMemory(TSQLiteDatabase &db, const QList<BankQuestion> &
     // Rebuilt from the answers on record: the kept parameters carry over, a fit
     // replaces them when due.
     const QList<Answer> answers = AnswersOnRecord(db);
-    const LearnerMemory memory = ReplayLearner(answers, bank, fit, weights, keptWeights ? kept->reviewsAtFit : 0);
+    const LearnerMemory memory = ReplayLearner(answers, bank, fit, weights, keptWeights ? kept->reviewsAtFit : 0, stop);
     writeBack(db, memory, static_cast<qint64>(answers.size()), answers.isEmpty() ? 0 : answers.constLast().atMs);
     return memory;
 }

@@ -20,8 +20,9 @@ namespace Srs {
 // "learner", rebuilt (and, with `fit`, the parameters fitted again when that is
 // due) when needed; the rebuilt state is written back when the answers did not
 // change meanwhile. Raises VellumError on a failed read; a failed write back only
-// leaves the state to be rebuilt next time.
-LearnerMemory KeptLearnerMemory(TSQLiteDatabase &db, const QList<BankQuestion> &bank, bool fit);
+// leaves the state to be rebuilt next time. `stop` stops a rebuild (VellumError)
+// before anything is written.
+LearnerMemory KeptLearnerMemory(TSQLiteDatabase &db, const QList<BankQuestion> &bank, bool fit, StopFlag stop = nullptr);
 
 // At a marking, inside its transaction, after its answers were written:
 // applies them (right and wrong ones, of one moment) to the kept state. A kept

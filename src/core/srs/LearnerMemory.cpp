@@ -7,12 +7,15 @@ namespace Srs {
 
 namespace {
 
-LearnerMemory replay(const QList<Answer> &answers, const Weights &weights)
+LearnerMemory replay(const QList<Answer> &answers, const Weights &weights, StopFlag stop)
 {
     LearnerMemory out;
     out.model = Fsrs(weights);
     MemoryReplay replay(out.model);
+    qsizetype done = 0;
     for (const Answer &a : answers) {
+        if (done++ % 8192 == 0)
+            StopIfAsked(stop);
         if (replay.apply(a).predicted)
             ++out.reviews;
     }
@@ -24,9 +27,9 @@ LearnerMemory replay(const QList<Answer> &answers, const Weights &weights)
 } // namespace
 
 LearnerMemory ReplayLearner(const QList<Answer> &answers, const QList<BankQuestion> &bank, bool fit,
-                            const Weights &weights, int reviewsAtFit)
+                            const Weights &weights, int reviewsAtFit, StopFlag stop)
 {
-    LearnerMemory out = replay(answers, weights);
+    LearnerMemory out = replay(answers, weights, stop);
     out.reviewsAtFit = reviewsAtFit;
     out.fitted = reviewsAtFit > 0;
     if (!fit || !FitIsDue(reviewsAtFit, out.reviews))
@@ -34,10 +37,10 @@ LearnerMemory ReplayLearner(const QList<Answer> &answers, const QList<BankQuesti
     OptionTable options;
     for (const BankQuestion &q : bank)
         options.byQuestion.insert(q.id, q.options);
-    const FitOutcome outcome = FitWeights(answers, options, weights);
+    const FitOutcome outcome = FitWeights(answers, options, weights, stop);
     if (!outcome.fitted)
         return out;
-    out = replay(answers, outcome.weights);
+    out = replay(answers, outcome.weights, stop);
     out.fitted = true;
     out.reviewsAtFit = out.reviews;
     return out;

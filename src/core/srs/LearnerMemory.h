@@ -24,9 +24,9 @@ struct LearnerMemory
 // Replays `answers` (in replay order) with the parameters `weights`, fitted on
 // `reviewsAtFit` reviews (0: the defaults). When `fit` and a fit is due
 // (FitIsDue) the parameters are fitted again, from `weights`, and the answers
-// replayed with the new ones.
+// replayed with the new ones. `stop` stops the work (VellumError) between steps.
 LearnerMemory ReplayLearner(const QList<Answer> &answers, const QList<BankQuestion> &bank, bool fit,
-                            const Weights &weights = DefaultWeights(), int reviewsAtFit = 0);
+                            const Weights &weights = DefaultWeights(), int reviewsAtFit = 0, StopFlag stop = nullptr);
 
 // The exam-day forecast of the learner whose file is attached to the bank's
 // connection `db` as "learner", for statistics: the chapter module's questions,

@@ -93,7 +93,7 @@ double ReplayLogLoss(const Weights &weights, const QList<Answer> &sortedAnswers,
     return logLoss(weights, compact(sortedAnswers, options), reviews);
 }
 
-FitOutcome FitWeights(const QList<Answer> &sortedAnswers, const OptionTable &options, const Weights &start)
+FitOutcome FitWeights(const QList<Answer> &sortedAnswers, const OptionTable &options, const Weights &start, StopFlag stop)
 {
     const CompactAnswers data = compact(sortedAnswers, options);
     FitOutcome out;
@@ -106,6 +106,7 @@ FitOutcome FitWeights(const QList<Answer> &sortedAnswers, const OptionTable &opt
     // The pull toward the start: worth one review's loss per unit of squared log change.
     const double pull = 1.0 / out.reviews;
     const auto objective = [&](const Weights &w) {
+        StopIfAsked(stop);
         double penalty = 0.0;
         for (int i : Fitted) {
             const double change = std::log(std::max(w[i], 1e-6) / std::max(start[i], 1e-6));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/srs/MemoryReplay.h"
+#include "core/srs/WorkStop.h"
 
 #include <QHash>
 #include <QList>
@@ -42,8 +43,8 @@ double ReplayLogLoss(const Weights &weights, const QList<Answer> &sortedAnswers,
 // curve's shape) to the guess-aware log loss of their answers, by coordinate
 // search in log space with a light pull toward the start. Each trial is one
 // replay; a learner file of a million answers takes seconds, so it runs on a
-// worker thread.
+// worker thread, which may stop it (`stop`) between trials.
 FitOutcome FitWeights(const QList<Answer> &sortedAnswers, const OptionTable &options,
-                      const Weights &start = DefaultWeights());
+                      const Weights &start = DefaultWeights(), StopFlag stop = nullptr);
 
 } // namespace Srs

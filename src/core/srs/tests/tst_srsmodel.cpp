@@ -312,6 +312,27 @@ private slots:
     // markings (a same-day repeat, a wrong answer, a later day, a skipped
     // question, a marking recorded twice), rebuilt after an import brought older
     // answers, and rebuilt with the new parameters when a fit is due.
+    // A rebuild asked to stop (the program closes) raises and writes nothing;
+    // the next reader rebuilds as if it had never started.
+    void stoppedRebuild_writesNothing()
+    {
+        using O = Learner::Outcome;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Learner.db"));
+        Learner::Create(path, TestSupport::Key);
+        LearnerFixture::record(path, TestSupport::Key,
+                               {LearnerFixture::marking(QStringLiteral("a"), QDateTime(QDate(2026, 3, 10), QTime(10, 0)),
+                                                        {{1, O::Right}, {2, O::Wrong}})});
+        TSQLiteDatabase db(QStringLiteral(":memory:"), QByteArray());
+        db.execSQL(QStringLiteral("ATTACH DATABASE ? AS learner KEY ?"), {path, QString::fromLatin1(TestSupport::Key)});
+        const std::atomic_bool stop{true};
+        QVERIFY_THROWS_EXCEPTION(VellumError, KeptLearnerMemory(db, {}, true, &stop));
+        QVERIFY(!Bank::ReadMemoryModel(db));
+        QVERIFY(Bank::ReadMemoryStates(db).isEmpty());
+        QCOMPARE(KeptLearnerMemory(db, {}, true).states.size(), 2);
+        QVERIFY(Bank::ReadMemoryModel(db));
+    }
+
     void keptStateEqualsTheReplay()
     {
         using LearnerFixture::marking;
