@@ -1,12 +1,15 @@
 // Start-up as a learner feels it (not a test): the time from starting the built
 // program to its first module page painted, measured from outside the process.
 //
-//   xvfb-run -a -s "-screen 0 1600x1000x24" build-release/bench/bench_start [--bank FILE]
+//   xvfb-run -a -s "-screen 0 1600x1000x24" build-release/bench/bench_start [--bank FILE] [--program FILE]
 //
 // Lays out a fresh copy of the built program folder (as the tests do), starts
 // the program on it twice and prints the figures "start cold" (the first start on
 // the new folder) and "start warm" (the start right after). The program reports
 // its first paint with one line on stdout when VELLUM_REPORT_PAINT is set.
+// --program starts another build of the program (a copy of an earlier one), so
+// that before and after can be run in turn on the same machine; with
+// VELLUM_TRACE_START set the program's own timestamps of the start pass through.
 #include "BenchSupport.h"
 
 #include <QCoreApplication>
@@ -61,7 +64,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "bench_start: could not lay out the program folder\n");
         return 1;
     }
-    const QString program = TestSupport::builtProgramDir() + QStringLiteral("/vellum");
+    QString program = TestSupport::builtProgramDir() + QStringLiteral("/vellum");
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "--program") == 0)
+            program = QString::fromLocal8Bit(argv[i + 1]);
     printFigure(QStringLiteral("start cold"), timeStart(program, folder.path()));
     printFigure(QStringLiteral("start warm"), timeStart(program, folder.path()));
     return 0;

@@ -1,8 +1,12 @@
 #include "app/ProgramMain.h"
+#include "core/StartTrace.h"
 
 #include "app/ModuleFrames.h"
 #include "app/SingleStart.h"
 #include "core/AppSettings.h"
+#include "core/BankInstall.h"
+#include "core/DerivedKeys.h"
+#include "core/VellumError.h"
 #include "core/DataLocation.h"
 #include "core/GlobaUnit.h"
 #include "core/InstallCheck.h"
@@ -193,6 +197,18 @@ void whenFirstPagePainted(QWidget *window, std::function<void()> then)
     then();
 }
 
+// The keys of the bank and of the learner file are derived beside the rest of
+// the start (the window system, the theme, the web engine), on the other
+// processor, instead of one after the other when the data module opens them. A
+// key that cannot be read is left for the data module to report.
+void deriveKeysAhead()
+{
+    try {
+        DerivedKeys::DeriveAhead({DataDir() + BankFiles::Bank, DataDir() + BankFiles::Learner}, AppSettings::databaseKey());
+    } catch (const VellumError &) {
+    }
+}
+
 // With VELLUM_REPORT_PAINT set, one line on stdout tells a benchmark that the
 // first module page is on screen.
 void reportFirstPaint()
@@ -210,6 +226,7 @@ void reportFirstPaint()
 void startPageCheckAfterFirstPaint(TfrmMain *main, TdmMain *dm)
 {
     whenFirstPagePainted(main, [dm] {
+        StartTrace::mark("first page painted");
         reportFirstPaint();
         dm->StartPageCheck();
     });
@@ -222,6 +239,7 @@ int RunProgram(int argc, char *argv[])
 {
     // Before anything else: no process started later inherits the key.
     AppSettings::takeDatabaseKeyFromEnvironment();
+    StartTrace::mark("main");
 
     if (asksForHelpOrVersion(argc, argv)) {
         // Answered without a window system: no display is needed to read the help.
@@ -241,6 +259,7 @@ int RunProgram(int argc, char *argv[])
     quietWebEngine();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    StartTrace::mark("application made");
     nameApplication();
 
     QCommandLineParser parser;
@@ -265,6 +284,8 @@ int RunProgram(int argc, char *argv[])
     // An installation's first start: the learner's own copy of the demo bank and
     // of the settings, before anything reads them.
     const QString seedError = DataLocation::SeedUserFolders(folders);
+    if (seedError.isEmpty())
+        deriveKeysAhead();
     // Before the first web view: the engine reads how to draw when it starts.
     Drawing::apply(Drawing::configuredMode());
 
@@ -296,9 +317,12 @@ int RunProgram(int argc, char *argv[])
         return 1;
     }
     {
+        StartTrace::mark("session begins");
         ProgramSession session(ModuleFrames());
+        StartTrace::mark("session made");
         if (!session.dataModule()->NeedTerminate) {
             session.showMainWindow();
+            StartTrace::mark("main window shown");
             singleStart.setWindow(session.mainWindow());
             startPageCheckAfterFirstPaint(session.mainWindow(), session.dataModule());
             InstallCheck::ReportMissingPictures(*session.dataModule());

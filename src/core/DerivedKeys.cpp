@@ -1,14 +1,20 @@
 #include "core/DerivedKeys.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
+#include <QStringList>
+#include <QWaitCondition>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <atomic>
+#include <thread>
+#include <vector>
 
 namespace DerivedKeys {
 
@@ -24,6 +30,8 @@ constexpr int MaxKept = 64;
 
 QMutex mutex;
 QHash<QByteArray, QByteArray> kept; // passphrase + salt -> raw key text
+QSet<QByteArray> underway;          // being derived now, by another thread
+QWaitCondition derived;             // one of those is done
 std::atomic<int> derivations{0};
 std::atomic<bool> stopped{false};
 
@@ -58,24 +66,61 @@ QByteArray RawKeyFor(const QString &fileName, const QByteArray &passphrase)
         return {};
     const QByteArray id = passphrase + '\0' + salt;
     {
-        const QMutexLocker lock(&mutex);
+        QMutexLocker lock(&mutex);
+        while (underway.contains(id))
+            derived.wait(&mutex);
         const auto found = kept.constFind(id);
         if (found != kept.constEnd())
             return *found;
+        underway.insert(id);
     }
     unsigned char key[KeySize];
-    if (PKCS5_PBKDF2_HMAC_SHA1(passphrase.constData(), static_cast<int>(passphrase.size()),
-                               reinterpret_cast<const unsigned char *>(salt.constData()), SaltSize, Rounds, KeySize,
-                               key) != 1)
-        return {};
-    ++derivations;
-    const QByteArray raw = "x'" + QByteArray(reinterpret_cast<const char *>(key), KeySize).toHex() + salt.toHex() + '\'';
+    const bool ok = PKCS5_PBKDF2_HMAC_SHA1(passphrase.constData(), static_cast<int>(passphrase.size()),
+                                           reinterpret_cast<const unsigned char *>(salt.constData()), SaltSize, Rounds,
+                                           KeySize, key) == 1;
+    QByteArray raw;
+    if (ok) {
+        ++derivations;
+        raw = "x'" + QByteArray(reinterpret_cast<const char *>(key), KeySize).toHex() + salt.toHex() + '\'';
+    }
     OPENSSL_cleanse(key, KeySize);
     const QMutexLocker lock(&mutex);
+    underway.remove(id);
+    derived.wakeAll();
+    if (!ok)
+        return {};
     if (kept.size() >= MaxKept)
         kept.clear();
     kept.insert(id, raw);
     return raw;
+}
+
+namespace {
+
+// The threads of DeriveAhead, joined when the process ends.
+struct AheadThreads
+{
+    std::vector<std::thread> threads;
+    ~AheadThreads()
+    {
+        for (std::thread &thread : threads)
+            thread.join();
+    }
+};
+
+AheadThreads ahead;
+
+} // namespace
+
+void DeriveAhead(const QStringList &fileNames, const QByteArray &passphrase)
+{
+    if (passphrase.isEmpty() || stopped.load())
+        return;
+    for (const QString &fileName : fileNames) {
+        // Only a written file: a new one gets its salt (and its key) when it is made.
+        if (QFileInfo(fileName).size() > 0)
+            ahead.threads.emplace_back([fileName, passphrase] { RawKeyFor(fileName, passphrase); });
+    }
 }
 
 bool DerivesAsSQLCipher(const QString &cipherVersion, int rounds)

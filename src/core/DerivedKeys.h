@@ -27,6 +27,13 @@ bool DerivesAsSQLCipher(const QString &cipherVersion, int rounds);
 // SQLCipher derives keys another way, so the passphrase is used from then on.
 void StopDeriving();
 
+// Derives the keys of the existing files on threads of their own, one a file,
+// while the caller goes on: a start needs the bank's key and the learner file's
+// one after the other, and each takes tens of milliseconds of one processor. A
+// RawKeyFor of a file whose key is being derived waits for that derivation
+// instead of repeating it. The threads end before the process does.
+void DeriveAhead(const QStringList &fileNames, const QByteArray &passphrase);
+
 // How many keys this process has derived (a test's view of the cache).
 int Derivations();
 

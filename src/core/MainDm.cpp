@@ -1,4 +1,5 @@
 #include "core/MainDm.h"
+#include "core/StartTrace.h"
 
 #include "core/bank/CarryOver.h"
 #include "core/bank/ParamReads.h"
@@ -66,7 +67,9 @@ void TdmMain::DataModuleCreate()
         return;
     }
 
+    StartTrace::mark("key read");
     settleBackups(key);
+    StartTrace::mark("backups settled");
 
     if (installing) {
         backupBeforeInstall(key);
@@ -98,6 +101,7 @@ void TdmMain::DataModuleCreate()
         try {
             SQLiteDB = std::make_unique<TSQLiteDatabase>(bankPath, key, TSQLiteDatabase::OpenMode::ExistingOnly);
             SQLiteDB->beginTransaction();
+            StartTrace::mark("bank opened");
             Bank::TestWrite(*SQLiteDB);
             Step("commit test write");
             SQLiteDB->commit();
@@ -143,6 +147,7 @@ void TdmMain::DataModuleCreate()
         return;
     }
 
+    StartTrace::mark("bank checked");
     if (!openLearnerFile(key)) {
         SQLiteDB.reset();
         NeedTerminate = true;
@@ -152,8 +157,10 @@ void TdmMain::DataModuleCreate()
         logEventsWithoutQuestion();
     if (!pageCheckOutstanding())
         afterPageCheck();
+    StartTrace::mark("learner file ready");
     LoadGlobaParam();
     BankInstall::DeleteBackup();
+    StartTrace::mark("parameters read");
 }
 
 void TdmMain::CarryOverProgress(const QString &previousBank, const QByteArray &key)
@@ -368,6 +375,7 @@ bool TdmMain::openLearnerFile(const QByteArray &key)
     const bool readEveryPageNow = QFileInfo(m_learnerPath).size() <= LearnerPageCheckAtStartLimit
                                   || QFile::exists(m_learnerPath + UncheckedSuffix);
     CheckResult result = Prepare(m_learnerPath, key, readEveryPageNow);
+    StartTrace::mark("learner file prepared");
     if (!result.good()) {
         const QString problem = ProblemText(m_learnerPath, result);
         TryWriteLog(problem + QStringLiteral(" (") + result.detail + QLatin1Char(')'));
@@ -414,6 +422,7 @@ bool TdmMain::openLearnerFile(const QByteArray &key)
     try {
         Step("attach learner file");
         Attach(*SQLiteDB, m_learnerPath, key);
+        StartTrace::mark("learner file attached");
     } catch (const VellumError &error) {
         const QString text = ProblemText(m_learnerPath, CheckResult{FileState::Damaged, error.message(), 0});
         MsgBox(text);

@@ -194,12 +194,19 @@ BarItem *TfrmSimulationExam::itemForPaper(qint64 paperId)
 bool TfrmSimulationExam::showPaper()
 {
     // Read first, switch after: a paper that cannot be read leaves the page on
-    // screen current, with its marking. Each sub-category enters the practice
-    // history before its questions are read; a failed read has been reported by
-    // the read itself.
-    const auto sections = Bank::ExamPaper(*dmMain, CurrentItem->Tag, [this](const QString &sub) { AddHistoryRows(sub); });
+    // screen current, with its marking; a failed read has been reported by the
+    // read itself. Every set of the paper enters the practice history in one
+    // transaction: a commit of both files per set made a paper's first showing
+    // slow.
+    const auto sections = Bank::ExamPaper(*dmMain, CurrentItem->Tag);
     if (!sections)
         return false;
+    QStringList subs;
+    for (const Bank::ExamSection &section : *sections) {
+        for (const Bank::QuestionSet &set : section.sets)
+            subs << set.sub;
+    }
+    AddHistoryRows(subs);
     TfrmBaseTab::ShowCurrentItem();
     showReviewFilters(false);
     pnelSubmitSummary->setVisible(false);

@@ -90,8 +90,10 @@ void TfrmSpecialPractice::ShowCurrentItem()
     const auto sets = Bank::ChapterSets(*dmMain, CurrentItem->Tag);
     if (!sets)
         return;
+    QStringList subs;
     for (const Bank::QuestionSet &set : std::as_const(*sets))
-        AddHistoryRows(set.sub);
+        subs << set.sub;
+    AddHistoryRows(subs);
     page().write(Markup::ChapterPage(*sets));
 }
 

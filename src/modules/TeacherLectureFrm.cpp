@@ -33,10 +33,14 @@ void TfrmTeacher_Lecture::ShowCurrentItem()
         ShowMessageWindow(TfrmShowMessage::SystemNotice, QStringLiteral("本课没有讲解内容！"));
         return;
     }
-    // Each sub-category enters the practice history before its questions are read.
-    const auto exercises = Bank::LessonExercises(*dmMain, CurrentItem->Tag, [this](const QString &sub) { AddHistoryRows(sub); });
+    // Every set of the lesson enters the practice history, in one transaction.
+    const auto exercises = Bank::LessonExercises(*dmMain, CurrentItem->Tag);
     if (!exercises)
         return;
+    QStringList subs;
+    for (const Bank::QuestionSet &set : *exercises)
+        subs << set.sub;
+    AddHistoryRows(subs);
     TfrmBaseTab::ShowCurrentItem();
     page().write(Markup::LecturePage(texts->first(), *exercises));
 }

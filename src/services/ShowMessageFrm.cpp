@@ -53,7 +53,7 @@ private:
 
 } // namespace
 
-TfrmShowMessage::TfrmShowMessage(QWidget *parent) : QDialog(parent)
+TfrmShowMessage::TfrmShowMessage(QWidget *parent, PageLoad load) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmShowMessage"));
     setWindowTitle(QStringLiteral("frmShowMessage"));
@@ -93,15 +93,23 @@ TfrmShowMessage::TfrmShowMessage(QWidget *parent) : QDialog(parent)
     connect(wbMessageContainer, &HtmlView::documentComplete, this, &TfrmShowMessage::wbMessageContainerDocumentComplete);
     new RightClickFilter(wbMessageContainer, this);
 
-    FormCreate();
+    if (load == PageLoad::AtOnce)
+        FormCreate();
 }
 
 void TfrmShowMessage::FormCreate()
 {
-    // Start loading at once so that the first message does not wait for the page.
+    StartLoading();
+}
+
+void TfrmShowMessage::StartLoading()
+{
+    // Loaded ahead of the first message, so that the message does not wait for the page.
+    if (std::exchange(m_loadStarted, true))
+        return;
+    IsLoading = true;
     wbMessageContainer->Navigate(
         QUrl::fromLocalFile(ProgramDir() + QStringLiteral("images/Template/Template_ShowMessage.html")));
-    IsLoading = true;
 }
 
 void TfrmShowMessage::WarmUp(const QString &sampleHtml)
@@ -110,6 +118,7 @@ void TfrmShowMessage::WarmUp(const QString &sampleHtml)
         return;
     if (IsLoading) {
         m_warmSample = sampleHtml;
+        StartLoading();
         return;
     }
     // Not through the bridge: nothing waits for it, and it never reports to the
@@ -139,6 +148,7 @@ void TfrmShowMessage::ShowHtmlMessage(quint8 kind, const QString &content, int m
 {
     MessageKind = kind;
     MessageText = content;
+    StartLoading();
     UpdateCaption();
     if (mode == 1)
         PutMessageHtml();

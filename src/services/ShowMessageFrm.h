@@ -6,8 +6,10 @@ class HtmlView;
 class QPushButton;
 
 // The modal window that shows a notice, a word entry or a score table as HTML.
-// It is created once at start, starts loading its page at once, and is reused,
-// hidden between messages, for the whole run.
+// It is created once at start and reused, hidden between messages, for the whole
+// run. Its page loads at once, or (LoadWhenAsked) once StartLoading is called or
+// the first message is given: the page has a renderer process of its own, whose
+// start would otherwise compete with the program's first page.
 class TfrmShowMessage final : public QDialog
 {
     Q_OBJECT
@@ -15,7 +17,12 @@ class TfrmShowMessage final : public QDialog
 public:
     enum Kind : quint8 { SystemNotice = 1, WordLookup = 2, MarkingResult = 3 };
 
-    explicit TfrmShowMessage(QWidget *parent = nullptr);
+    enum class PageLoad { AtOnce, WhenAsked };
+
+    explicit TfrmShowMessage(QWidget *parent = nullptr, PageLoad load = PageLoad::AtOnce);
+
+    // Starts loading the page unless it has been started.
+    void StartLoading();
 
     // Puts the content into the page (as HTML when mode is 1, else as text), sets
     // the caption of the kind and shows the window modally; returns once closed.
@@ -41,7 +48,8 @@ private:
     HtmlView *wbMessageContainer = nullptr;
     QPushButton *bbtnFinish = nullptr;
 
-    bool IsLoading = false;
+    bool IsLoading = true; // until the page has loaded (also before its load starts)
+    bool m_loadStarted = false;
     quint8 MessageKind = 0;
     QString MessageText;
     QString m_warmSample; // waits for the page's load

@@ -1,4 +1,5 @@
 #include "shell/BaseTabFrm.h"
+#include "core/StartTrace.h"
 
 #include "core/GlobaUnit.h"
 #include "core/gui/HtmlBridge.h"
@@ -160,7 +161,7 @@ TfrmBaseTab::TfrmBaseTab(QWidget *parent) : QWidget(parent)
     connect(bbtnFontSizeSmall, &QPushButton::clicked, this, [this] { bbtnFontSizeSmallClick(); });
     connect(wordLookup, &WordLookupBox::entryReady, this,
             [this](const QString &html) { ShowMessageWindow(TfrmShowMessage::WordLookup, html); });
-    connect(wbHTMLContainer, &HtmlView::documentComplete, this, [this] { wbHTMLContainerDocumentComplete(); });
+    connect(wbHTMLContainer, &HtmlView::documentComplete, this, [this] { documentCompleted(); });
     connect(wbHTMLContainer, &HtmlView::pageReport, this,
             [this](const QString &name, const QString &value) { PageReported(name, value); });
     addKeyboardCommands();
@@ -266,12 +267,14 @@ void TfrmBaseTab::LoadTemplate()
 void TfrmBaseTab::InitFrame()
 {
     LoadTemplate();
+    StartTrace::mark("template asked for");
     LoadItemImages();
     LoadTitleImage();
     UpdateBottomButtons();
     ilLeftMenu.setSize(200, 30);
     ilLeftMenu.clear();
     FillSideBar();
+    StartTrace::mark("side bar filled");
     GroupsLoaded();
     ApplyTabOrder();
 }
@@ -621,6 +624,11 @@ void TfrmBaseTab::AddHistoryRows(const QString &subCategory)
     History::AddHistoryRows(*dmMain, subCategory);
 }
 
+void TfrmBaseTab::AddHistoryRows(const QStringList &subCategories)
+{
+    History::AddHistoryRows(*dmMain, subCategories);
+}
+
 void TfrmBaseTab::UpdateHistoryRows(const QString &subCategory, const QString &ids, bool right)
 {
     History::UpdateHistoryRows(*dmMain, subCategory, ids, right);
@@ -694,6 +702,33 @@ void TfrmBaseTab::wbHTMLContainerDocumentComplete()
 {
     ApplyTabOrder();
     ShowCurrentItem();
+}
+
+void TfrmBaseTab::documentCompleted()
+{
+    if (m_firstShowing != FirstShowing::Free) {
+        m_firstShowing = FirstShowing::HeldAndLoaded;
+        StartTrace::mark("template loaded, page held");
+        return;
+    }
+    StartTrace::mark("template loaded");
+    wbHTMLContainerDocumentComplete();
+    StartTrace::mark("page written");
+}
+
+void TfrmBaseTab::HoldFirstShowing()
+{
+    m_firstShowing = FirstShowing::Held;
+}
+
+void TfrmBaseTab::ReleaseFirstShowing()
+{
+    const bool loaded = m_firstShowing == FirstShowing::HeldAndLoaded;
+    m_firstShowing = FirstShowing::Free;
+    if (loaded) {
+        wbHTMLContainerDocumentComplete();
+        StartTrace::mark("held page written");
+    }
 }
 
 QList<qint64> TfrmBaseTab::FlaggedQuestions()

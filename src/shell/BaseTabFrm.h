@@ -91,6 +91,8 @@ public:
 
     // Marking and practice history.
     void AddHistoryRows(const QString &subCategory);
+    // Every set of a page in one transaction.
+    void AddHistoryRows(const QStringList &subCategories);
     void UpdateHistoryRows(const QString &subCategory, const QString &ids, bool right);
     // `answers`: the page's MarkAnswers, recorded in the learner file with the counters.
     // True when the marking was committed (or had nothing to keep).
@@ -98,6 +100,16 @@ public:
     QString BuildScoreTable(const QString &markResult) const;
 
     HtmlView *view() const { return wbHTMLContainer; }
+    // A frame made ahead, while the program is idle, keeps its first page for the
+    // learner's click: the first showing of some modules writes (the practice
+    // history) or asks (an exam left open), which only the learner's choice may
+    // start. Hold before InitFrame; Release runs what the loaded template would
+    // have run, at once when it has loaded, else when it does.
+    void HoldFirstShowing();
+    void ReleaseFirstShowing();
+    bool isFirstShowingHeld() const { return m_firstShowing != FirstShowing::Free; }
+    // Held, and its template still loading.
+    bool isTemplateLoadingHeld() const { return m_firstShowing == FirstShowing::Held; }
     // The frame's page, as the program writes to it and calls it.
     QuestionPage &page() const { return *m_page; }
     // The flagged questions of the learner file (none when it cannot be read).
@@ -185,6 +197,10 @@ private:
     // Ctrl+Enter marks, Ctrl+= / Ctrl+- / Ctrl+0 set the text size.
     void addKeyboardCommands();
     static QString pageKey(const BarItem *item);
+    // The template's load ended: the module fills the page, unless held.
+    void documentCompleted();
+    enum class FirstShowing { Free, Held, HeldAndLoaded };
+    FirstShowing m_firstShowing = FirstShowing::Free;
 
     QVBoxLayout *m_sideColumn = nullptr; // side bar, bottom panel
     QVBoxLayout *m_pageColumn = nullptr; // title bar, page

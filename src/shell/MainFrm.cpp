@@ -1,4 +1,5 @@
 #include "shell/MainFrm.h"
+#include "core/StartTrace.h"
 
 #include "shell/SettingsFrm.h"
 #include "shell/ViewReserve.h"
@@ -31,6 +32,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -40,6 +43,13 @@ constexpr int ReserveAfterFirstPaintMs = 500;
 // The program's own entries prepare their first opening later still, after the
 // reserve view and the message window's first table.
 constexpr int ToolsAfterFirstPaintMs = 2000;
+// The frames of the other modules are made one by one after that, once the
+// message window has laid out its first table (see ProgramSession), and a pause
+// after each template's load leaves the renderer to a click of the learner.
+constexpr int FramesAfterFirstPaintMs = 1600;
+constexpr int PauseBetweenFramesMs = 300;
+// A template that never reports its load does not stop the rest.
+constexpr int TemplateLoadWaitMs = 5000;
 
 } // namespace
 
@@ -226,6 +236,7 @@ void TfrmMain::InitMainForm()
     tbarMain->setFixedHeight(60);
     setWindowTitle(GlobaParam.AppTitle);
     BuildMainMenu();
+    StartTrace::mark("toolbar built");
     // The search index is read from the bank once every page of it has proved
     // readable: a bank about to be rejected is not indexed.
     auto *searchStart = new QTimer(this);
@@ -268,6 +279,9 @@ void TfrmMain::InitMainForm()
     m_viewReserve->setWanted(ModulesLeftToOpen());
     connect(this, &TfrmMain::firstPagePainted, m_viewReserve, [this] { m_viewReserve->start(ReserveAfterFirstPaintMs); });
     connect(this, &TfrmMain::firstPagePainted, this, [this] { QTimer::singleShot(ToolsAfterFirstPaintMs, this, [this] { PrepareTools(); }); });
+    connect(this, &TfrmMain::firstPagePainted, this, [this] {
+        QTimer::singleShot(FramesAfterFirstPaintMs, this, [this] { PrepareNextModule(); });
+    });
     for (const TfrmBaseTab *frame : std::as_const(m_frames))
         ReportFirstPaintOf(frame);
 }
@@ -375,21 +389,86 @@ void TfrmMain::OpenModule(const QString &key)
     if (page < 0 || page >= static_cast<int>(tbstMain.size()))
         return;
     pgctMain->setCurrentIndex(page);
-    if (m_frames.contains(key))
+    if (TfrmBaseTab *made = m_frames.value(key)) {
+        // Made ahead: its first page is the learner's now.
+        made->ReleaseFirstShowing();
         return;
-    QWidget *host = tbstMain[static_cast<size_t>(page)];
-    TfrmBaseTab *frame = m_modules.create(key, host);
+    }
+    TfrmBaseTab *frame = MakeFrame(key, CurrMenuButton->Tag);
     if (!frame)
         return;
-    // Kept for the rest of the run; the page only hosts it.
-    m_frames.insert(key, frame);
-    host->layout()->addWidget(frame);
-    frame->ModuleCategoryID = CurrMenuButton->Tag;
     frame->show();
     frame->InitFrame();
+    StartTrace::mark("module frame filled");
     if (m_viewReserve) {
         m_viewReserve->setWanted(ModulesLeftToOpen());
         ReportFirstPaintOf(frame);
+    }
+}
+
+TfrmBaseTab *TfrmMain::MakeFrame(const QString &key, int categoryId)
+{
+    const int page = key.toInt() - 1;
+    if (page < 0 || page >= static_cast<int>(tbstMain.size()))
+        return nullptr;
+    QWidget *host = tbstMain[static_cast<size_t>(page)];
+    TfrmBaseTab *frame = m_modules.create(key, host);
+    StartTrace::mark("module frame made");
+    if (!frame)
+        return nullptr;
+    // Kept for the rest of the run; the page only hosts it.
+    m_frames.insert(key, frame);
+    host->layout()->addWidget(frame);
+    frame->ModuleCategoryID = categoryId;
+    return frame;
+}
+
+TfrmBaseTab *TfrmMain::PrepareModule(const QString &key)
+{
+    if (m_frames.contains(key) || !m_modules.contains(key))
+        return nullptr;
+    for (int i = 0; i < static_cast<int>(btnMenu.size()); ++i) {
+        const MenuButton *button = btnMenu[static_cast<size_t>(i)];
+        if (button->Hint != key || !isMenuButtonShown(i))
+            continue;
+        TfrmBaseTab *frame = MakeFrame(key, button->Tag);
+        if (!frame)
+            return nullptr;
+        frame->HoldFirstShowing();
+        // Shown with its page of the main window, which is not the current one.
+        frame->show();
+        frame->InitFrame();
+        StartTrace::mark("module frame made ahead");
+        if (m_viewReserve)
+            m_viewReserve->setWanted(ModulesLeftToOpen());
+        return frame;
+    }
+    return nullptr;
+}
+
+void TfrmMain::PrepareNextModule()
+{
+    if (m_preparing || !m_framesAhead)
+        return;
+    for (int i = 0; i < static_cast<int>(btnMenu.size()); ++i) {
+        const QString key = btnMenu[static_cast<size_t>(i)]->Hint;
+        if (!isMenuButtonShown(i) || !m_modules.contains(key) || m_frames.contains(key))
+            continue;
+        TfrmBaseTab *frame = PrepareModule(key);
+        if (!frame)
+            continue;
+        m_preparing = true;
+        auto next = std::make_shared<bool>(false);
+        const auto goOn = [this, next] {
+            if (std::exchange(*next, true))
+                return;
+            m_preparing = false;
+            QTimer::singleShot(PauseBetweenFramesMs, this, [this] { PrepareNextModule(); });
+        };
+        // Whichever comes first: the template loaded, or the wait is over.
+        connect(frame->view(), &HtmlView::documentComplete, this, goOn, Qt::SingleShotConnection);
+        QTimer::singleShot(TemplateLoadWaitMs, this, goOn);
+        return;
     }
 }
 

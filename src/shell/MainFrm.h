@@ -59,6 +59,14 @@ public:
     void MainMenuClick(MenuButton *button);
     void SelectMenuButton(MenuButton *button);
     void OpenModule(const QString &key);
+    // Makes the frame of a module the learner has not opened, unseen, with its
+    // side bar and its template loading; its first page waits for the learner's
+    // click (TfrmBaseTab::HoldFirstShowing). None when the module has a frame or
+    // is not on the toolbar.
+    TfrmBaseTab *PrepareModule(const QString &key);
+    // Whether the frames of the modules not yet opened are made ahead after the
+    // first paint (on unless turned off, to compare or to test one way).
+    void setFramesAhead(bool on) { m_framesAhead = on; }
     // Chooses the toolbar button of the module key, as a click would; false when
     // the toolbar has no such module.
     bool ShowModule(const QString &key);
@@ -103,6 +111,11 @@ private:
     void ReportFirstPaintOf(const TfrmBaseTab *frame);
     // Lets each of the program's own entries not yet opened prepare its first opening.
     void PrepareTools();
+    // A module's frame on its page of the main window, not yet filled.
+    TfrmBaseTab *MakeFrame(const QString &key, int categoryId);
+    // Makes the frame of the next module of the toolbar that has none, then waits
+    // for its template to load (the renderer is shared) and a pause before the next.
+    void PrepareNextModule();
 
     ModuleRegistry m_modules;
     // The frames created so far, by key; a frame once created is kept to the end.
@@ -124,4 +137,6 @@ private:
     QTimer *clockTimer = nullptr;
     ViewReserve *m_viewReserve = nullptr;
     bool m_firstPaintSeen = false;
+    bool m_preparing = false; // a frame made ahead is loading its template
+    bool m_framesAhead = true;
 };

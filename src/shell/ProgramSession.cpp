@@ -1,4 +1,5 @@
 #include "shell/ProgramSession.h"
+#include "core/StartTrace.h"
 
 #include "core/MainDm.h"
 #include "core/gui/Theme.h"
@@ -24,22 +25,30 @@ ProgramSession::ProgramSession(ModuleRegistry modules)
 {
     // Before the first window, so that no widget is styled twice.
     Theme::Apply();
+    StartTrace::mark("theme applied");
     m_dm = std::make_unique<TdmMain>();
+    StartTrace::mark("data module made");
     dmMain = m_dm.get();
     // The learner's theme and text size, before the first window.
     m_preferences = std::make_unique<Preferences>(m_dm.get());
     m_main = std::make_unique<TfrmMain>(std::move(modules));
+    StartTrace::mark("main window made");
     m_upgrade = std::make_unique<TfrmUpgrade>();
+    StartTrace::mark("upgrade window made");
     m_main->frmUpgrade = m_upgrade.get();
     // A completed download is installed by the next start: this run ends after
     // the current event.
     QObject::connect(m_upgrade.get(), &TfrmUpgrade::programEndRequested, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    m_message = std::make_unique<TfrmShowMessage>();
+    // Its page (a renderer process of its own) loads once the first page is painted.
+    m_message = std::make_unique<TfrmShowMessage>(nullptr, TfrmShowMessage::PageLoad::WhenAsked);
     frmShowMessage = m_message.get();
+    StartTrace::mark("message window made");
     m_main->InitMainForm();
+    StartTrace::mark("first module made");
     // The first score table is laid out while the learner reads the first page.
     QObject::connect(m_main.get(), &TfrmMain::firstPagePainted, m_message.get(), [message = m_message.get()] {
+        message->StartLoading();
         QTimer::singleShot(MessageWarmUpAfterFirstPaintMs, message,
                            [message] { message->WarmUp(History::BuildScoreTable(QString())); });
     });

@@ -59,7 +59,17 @@ bool SaveMarking(TdmMain &dm, const QList<HistoryUpdate> &updates)
 
 bool SeedHistoryRows(TdmMain &dm, qint64 subCategory)
 {
-    return dm.Write([subCategory](TSQLiteDatabase &db) { db.execSQL(SeedInsert, {subCategory, subCategory}); });
+    return SeedHistoryRows(dm, QList<qint64>{subCategory});
+}
+
+bool SeedHistoryRows(TdmMain &dm, const QList<qint64> &subCategories)
+{
+    if (subCategories.isEmpty())
+        return true;
+    return dm.Write([&subCategories](TSQLiteDatabase &db) {
+        for (qint64 subCategory : subCategories)
+            db.execSQL(SeedInsert, {subCategory, subCategory});
+    });
 }
 
 } // namespace Bank

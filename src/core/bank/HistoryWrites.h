@@ -29,5 +29,8 @@ void ApplyMarking(TSQLiteDatabase &db, const QList<HistoryUpdate> &updates);
 // Gives every question of the set an all-zero history row, unless the set
 // already has history rows. True when committed.
 bool SeedHistoryRows(TdmMain &dm, qint64 subCategory);
+// The same for every set of a page in one transaction: one commit of the bank
+// and the learner file instead of one per set, and all sets or none.
+bool SeedHistoryRows(TdmMain &dm, const QList<qint64> &subCategories);
 
 } // namespace Bank

@@ -49,6 +49,16 @@ QString readWithThePassphraseAlone(const QString &file, const QByteArray &passph
     return word;
 }
 
+// Written by SQLCipher from the passphrase alone: no key of this process's cache.
+void writeWithThePassphraseAlone(const QString &file, const QByteArray &passphrase)
+{
+    sqlite3 *db = nullptr;
+    QVERIFY(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK);
+    QVERIFY(sqlite3_key(db, passphrase.constData(), int(passphrase.size())) == SQLITE_OK);
+    QVERIFY(sqlite3_exec(db, "create table T (Word text); insert into T values ('心电图')", nullptr, nullptr, nullptr) == SQLITE_OK);
+    sqlite3_close(db);
+}
+
 } // namespace
 
 class DerivedKeysTest : public QObject
@@ -59,6 +69,7 @@ private slots:
     void derivedOncePerFile();
     void wrongPassphraseRefused();
     void attachedFileReadWithTheKeptKey();
+    void derivedAheadOnceAndWaitedFor();
     // Last: it makes this process stop deriving.
     void otherDerivationFallsBackToThePassphrase();
 
@@ -83,6 +94,23 @@ void DerivedKeysTest::derivedOncePerFile()
     // Files written with kept keys open with the passphrase alone.
     QCOMPARE(readWithThePassphraseAlone(a, Passphrase), QStringLiteral("心电图"));
     QCOMPARE(readWithThePassphraseAlone(b, Passphrase), QStringLiteral("心电图"));
+}
+
+// Keys derived ahead on threads serve the opens that follow at once: an open of a
+// file whose key is still being derived waits for it rather than deriving again,
+// and a file not yet written gets nothing ahead.
+void DerivedKeysTest::derivedAheadOnceAndWaitedFor()
+{
+    const QString d = m_dir.filePath(QStringLiteral("ahead-d.db"));
+    const QString e = m_dir.filePath(QStringLiteral("ahead-e.db"));
+    writeWithThePassphraseAlone(d, Passphrase);
+    writeWithThePassphraseAlone(e, Passphrase);
+    const int before = DerivedKeys::Derivations();
+    DerivedKeys::DeriveAhead({d, e, m_dir.filePath(QStringLiteral("not-yet.db"))}, Passphrase);
+    QCOMPARE(read(d, Passphrase), QStringLiteral("心电图"));
+    QCOMPARE(read(e, Passphrase), QStringLiteral("心电图"));
+    QCOMPARE(DerivedKeys::Derivations() - before, 2);
+    QVERIFY_THROWS_EXCEPTION(VellumError, read(d, "another passphrase"));
 }
 
 void DerivedKeysTest::wrongPassphraseRefused()

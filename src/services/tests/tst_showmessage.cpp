@@ -117,6 +117,7 @@ private slots:
 
     void dialogLayoutAndTemplate();
     void messageGivenWhileLoadingAppearsAsHtmlOnceComplete();
+    void pageLoadedWhenAsked_orByTheFirstMessage();
     void secondMessageReplacesFirstAndSetsCaption();
     void captionFollowsKind_data();
     void captionFollowsKind();
@@ -170,6 +171,30 @@ void ShowMessageTest::messageGivenWhileLoadingAppearsAsHtmlOnceComplete()
     QCOMPARE(seen.html, QStringLiteral("<b id=\"m\">请先选择题目</b>"));
     QCOMPARE(seen.children, 1);
     QVERIFY(!dialog.isVisible());
+    QVERIFY(prompter.messages.isEmpty());
+}
+
+// The program's window loads its page only once asked (after the first page of
+// the program is painted); a message given before that loads it and still shows.
+void ShowMessageTest::pageLoadedWhenAsked_orByTheFirstMessage()
+{
+    RecordingPrompter prompter;
+    const QUrl page = QUrl::fromLocalFile(ProgramDir() + QStringLiteral("images/Template/Template_ShowMessage.html"));
+    {
+        TfrmShowMessage dialog(nullptr, TfrmShowMessage::PageLoad::WhenAsked);
+        QCoreApplication::processEvents();
+        QVERIFY(dialog.isLoading());
+        QCOMPARE(dialog.view()->readyState(), int(HtmlView::Uninitialized));
+        dialog.StartLoading();
+        WBWaitForState(dialog.view(), HtmlView::Complete);
+        QVERIFY(!dialog.isLoading());
+        QCOMPARE(dialog.view()->url(), page);
+    }
+    TfrmShowMessage dialog(nullptr, TfrmShowMessage::PageLoad::WhenAsked);
+    const Seen seen = showAndClose(dialog, 1, QStringLiteral("<b id=\"m\">请先选择题目</b>"), 1);
+    QVERIFY(seen.visible);
+    QCOMPARE(seen.html, QStringLiteral("<b id=\"m\">请先选择题目</b>"));
+    QCOMPARE(dialog.view()->url(), page);
     QVERIFY(prompter.messages.isEmpty());
 }
 

@@ -212,11 +212,22 @@ void UpdateHistoryRows(TdmMain &dm, const QString &subCategory, const QString &i
 
 void AddHistoryRows(TdmMain &dm, const QString &subCategory)
 {
-    if (!IsPlainInteger(subCategory)) {
-        TryWriteLog(QStringLiteral("History rows not added: sub-category %1 is not an integer").arg(loggable(subCategory)));
-        return;
+    AddHistoryRows(dm, QStringList{subCategory});
+}
+
+void AddHistoryRows(TdmMain &dm, const QStringList &subCategories)
+{
+    QList<qint64> seeded;
+    for (const QString &subCategory : subCategories) {
+        if (!IsPlainInteger(subCategory)) {
+            TryWriteLog(QStringLiteral("History rows not added: sub-category %1 is not an integer").arg(loggable(subCategory)));
+            continue;
+        }
+        const qint64 sub = subCategory.toLongLong();
+        if (!seeded.contains(sub))
+            seeded << sub;
     }
-    Bank::SeedHistoryRows(dm, subCategory.toLongLong());
+    Bank::SeedHistoryRows(dm, seeded);
 }
 
 } // namespace History

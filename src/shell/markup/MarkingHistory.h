@@ -51,5 +51,9 @@ void UpdateHistoryRows(TdmMain &dm, const QString &subCategory, const QString &i
 // Gives every question of the sub-category an all-zero history row, unless the
 // sub-category already has history rows.
 void AddHistoryRows(TdmMain &dm, const QString &subCategory);
+// The same for every sub-category of a page, in one transaction: all of them or,
+// when a write fails, none. A sub-category that is not an integer is logged and
+// left out.
+void AddHistoryRows(TdmMain &dm, const QStringList &subCategories);
 
 } // namespace History

@@ -24,14 +24,16 @@ MenuButton *ModuleButton(const TfrmMain &main, const QString &key)
 }
 
 // The module's frame, opened as its toolbar button opens it. A frame made now
-// shows its first item once its template has loaded; that is waited for, so that
-// it does not replace the result's page afterwards.
+// (or made ahead and still loading) shows its first item once its template has
+// loaded; that is waited for, so that it does not replace the result's page
+// afterwards.
 TfrmBaseTab *OpenModuleOf(TfrmMain &main, const QString &key)
 {
     MenuButton *button = ModuleButton(main, key);
     if (!button)
         return nullptr;
-    const bool opened = main.frameForKey(key) != nullptr;
+    const TfrmBaseTab *before = main.frameForKey(key);
+    const bool opened = before && !before->isTemplateLoadingHeld();
     main.MainMenuClick(button);
     TfrmBaseTab *frame = main.frameForKey(key);
     if (!frame || opened)

@@ -3,6 +3,7 @@
 #include "core/gui/HtmlView.h"
 #include "core/MainDm.h"
 #include "shell/BaseTabFrm.h"
+#include "shell/page/QuestionPage.h"
 #include "shell/widgets/GroupBar.h"
 #include "shell/MainFrm.h"
 #include "shell/ProgramSession.h"
@@ -12,6 +13,8 @@
 #include "modules/SpecialPracticeFrm.h"
 #include "modules/StudyPlanFrm.h"
 #include "services/UpgradeFrm.h"
+
+#include "core/SQLiteDatabase.h"
 
 #include <QApplication>
 #include <QStackedWidget>
@@ -66,6 +69,7 @@ private slots:
     void failedStart_buildsNothing();
     void reserveView_showsWhatAFreshViewShows();
     void reserveView_isReleasedOnceEveryModuleIsOpen();
+    void framesAhead_showWhatAClickShows();
 };
 
 void MainWindowTest::toolbar_followsTheCategoryTree()
@@ -291,6 +295,7 @@ OpenedPage openChaptersModule(TestProgram &program, bool withReserve)
     OpenedPage opened;
     auto session = program.start();
     TfrmMain *main = session->mainWindow();
+    main->setFramesAhead(false);
     if (!withReserve)
         main->viewReserve()->setWanted(false);
     GuiTest::waitPainted(StudyPlanFrame(*main)->view());
@@ -352,6 +357,7 @@ void MainWindowTest::reserveView_isReleasedOnceEveryModuleIsOpen()
     RecordingPrompter prompter;
     auto session = program.start();
     TfrmMain *main = session->mainWindow();
+    main->setFramesAhead(false);
     GuiTest::waitPainted(StudyPlanFrame(*main)->view());
     QTRY_VERIFY_WITH_TIMEOUT(main->viewReserve()->isReady(), 20000);
     const ModuleRegistry modules = ModuleFrames();
@@ -363,6 +369,97 @@ void MainWindowTest::reserveView_isReleasedOnceEveryModuleIsOpen()
     // Nor is one made later.
     GuiTest::waitFor([] { return false; }, 2500);
     QCOMPARE(main->findChildren<HtmlView *>(QStringLiteral("ViewReserveView"), Qt::FindDirectChildrenOnly).size(), 0);
+}
+
+namespace {
+
+// The page of the chapters module's first chapter, as the learner sees it.
+QString chaptersPage(TfrmSpecialPractice *frame)
+{
+    return GuiTest::js(frame->view(), QStringLiteral(
+        "[document.URL, document.title, document.body.innerHTML].join('\\n')")).toString();
+}
+
+int historyRowsOf(ProgramSession &session, qint64 sub)
+{
+    const auto rows = session.dataModule()->OpenSQL(QStringLiteral("select count(*) from MedicalOPHistory where SubCategory=?"), {sub});
+    return rows && !rows->eof() ? rows->value(0).toInt() : -1;
+}
+
+enum class FrameMade { AheadAndLoaded, AheadStillLoading, ByTheClick };
+
+// Opens the chapters module after the first page, its frame made as given; the
+// page is read once painted. `heldUntouched`: the frame made ahead had neither
+// page nor practice history before the click.
+QString openChapters(TestProgram &program, FrameMade made, bool *heldUntouched = nullptr)
+{
+    auto session = program.start();
+    TfrmMain *main = session->mainWindow();
+    main->setFramesAhead(made == FrameMade::AheadAndLoaded);
+    // A load of its own, so that the click comes while the template loads.
+    if (made == FrameMade::AheadStillLoading)
+        main->viewReserve()->setWanted(false);
+    GuiTest::waitPainted(StudyPlanFrame(*main)->view());
+    TfrmSpecialPractice *ahead = nullptr;
+    if (made == FrameMade::AheadAndLoaded) {
+        // Made at idle, in the toolbar's order, one after the other.
+        if (!GuiTest::waitFor([main] {
+                const TfrmSpecialPractice *frame = SpecialPracticeFrame(*main);
+                return frame && !frame->isTemplateLoadingHeld();
+            }, 30000))
+            return QStringLiteral("not made ahead");
+        ahead = SpecialPracticeFrame(*main);
+        if (heldUntouched) {
+            *heldUntouched = ahead->isFirstShowingHeld() && historyRowsOf(*session, 3111) == 0
+                             && !chaptersPage(ahead).contains(QStringLiteral("Div_Question_"))
+                             && main->findChild<QStackedWidget *>(QStringLiteral("pgctMain"))->currentIndex() == 0;
+        }
+    } else if (made == FrameMade::AheadStillLoading) {
+        ahead = qobject_cast<TfrmSpecialPractice *>(main->PrepareModule(QStringLiteral("3")));
+        if (!ahead || !ahead->isTemplateLoadingHeld())
+            return QStringLiteral("not loading when clicked");
+    }
+    main->menuButton(2)->click();
+    TfrmSpecialPractice *frame = SpecialPracticeFrame(*main);
+    if (!frame || (ahead && frame != ahead))
+        return QStringLiteral("another frame");
+    GuiTest::waitFor([frame] { return frame->view()->readyState() == HtmlView::Complete && !frame->page().isBusy(); });
+    GuiTest::waitPainted(frame->view());
+    QString page = chaptersPage(frame) + QStringLiteral("\nhistory rows: ") + QString::number(historyRowsOf(*session, 3111))
+                   + QStringLiteral("\nheld: ") + QString::number(frame->isFirstShowingHeld());
+    // The next start begins as this one did, on the study plan.
+    main->menuButton(0)->click();
+    return page;
+}
+
+} // namespace
+
+// A frame made while the program was idle keeps its first page (and the practice
+// history that page writes) for the learner's click, and then shows what a frame
+// made by the click shows; also when the click comes while its template loads.
+void MainWindowTest::framesAhead_showWhatAClickShows()
+{
+    TestProgram program;
+    fillShellBank(program);
+    GuiTest::BankRows(program)
+        .type(901, QStringLiteral("单项选择"), 1)
+        .set(311, 901, 3111)
+        .question({311101, 3111, 1, QStringLiteral("Which organ pumps blood? 心脏"), {QStringLiteral("heart"), QStringLiteral("lung")},
+                   QStringLiteral("A"), QStringLiteral("heart 心脏")})
+        .question({311102, 3111, 2, QStringLiteral("Which organ breathes?"), {QStringLiteral("liver"), QStringLiteral("lung")},
+                   QStringLiteral("B"), QStringLiteral("lung 肺")});
+    RecordingPrompter prompter;
+    bool heldUntouched = false;
+    // The frame made ahead first: the click's own run would write the history.
+    const QString ahead = openChapters(program, FrameMade::AheadAndLoaded, &heldUntouched);
+    const QString loading = openChapters(program, FrameMade::AheadStillLoading);
+    const QString clicked = openChapters(program, FrameMade::ByTheClick);
+    QVERIFY(heldUntouched);
+    QVERIFY2(clicked.contains(QStringLiteral("Which organ pumps blood?")), qPrintable(clicked.right(300)));
+    QVERIFY2(clicked.endsWith(QStringLiteral("history rows: 2\nheld: 0")), qPrintable(clicked.right(300)));
+    QCOMPARE(ahead, clicked);
+    QCOMPARE(loading, clicked);
+    QVERIFY2(prompter.messages.isEmpty(), qPrintable(prompter.texts().join(u'\n')));
 }
 
 QTEST_MAIN(MainWindowTest)

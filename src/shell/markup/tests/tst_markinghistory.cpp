@@ -241,6 +241,41 @@ private slots:
         QCOMPARE(refusals(), 0);
     }
 
+    // The sets of a page (a paper of many sections) are seeded in one commit.
+    void addHistoryRows_ofAPageInOneTransaction()
+    {
+        AddHistoryRows(*m_dm, QStringList{QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("12 or 1=1"),
+                                          QStringLiteral("14"), QStringLiteral("12")});
+        QCOMPARE(g_transactions, 1);
+        QCOMPARE(m_statements.size(), 3); // one insert per distinct set; the refused one runs nothing
+        QCOMPARE(history(), Baseline);
+        QVERIFY(MarkupBank::logText().contains(QStringLiteral("History rows not added: sub-category \"12 or 1=1\"")));
+
+        // Shown again: the rows are there, nothing changes.
+        AddHistoryRows(*m_dm, QStringList{QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("14")});
+        QCOMPARE(history(), Baseline);
+    }
+
+    // A set whose rows cannot be written leaves the whole page without new rows,
+    // and the learner is told.
+    void addHistoryRows_aFailingSetLeavesNoneOfThePage()
+    {
+        QCOMPARE(m_dm->ExecSQL(QStringLiteral("create temp trigger refuse14 before insert on MedicalOPHistory "
+                                              "when new.SubCategory = 14 begin select raise(abort, 'refused set 14'); end")),
+                 0);
+        AddHistoryRows(*m_dm, QStringList{QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("14")});
+        QCOMPARE(history(), QStringList());
+        QCOMPARE(m_prompter->messages.size(), 1);
+        QVERIFY2(m_prompter->messages.first().second.contains(QStringLiteral("refused set 14")),
+                 qPrintable(m_prompter->texts().join(u'\n')));
+        m_prompter->messages.clear();
+
+        // Once the set can be written, the page's rows come all together.
+        QCOMPARE(m_dm->ExecSQL(QStringLiteral("drop trigger refuse14")), 0);
+        AddHistoryRows(*m_dm, QStringList{QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("14")});
+        QCOMPARE(history(), Baseline);
+    }
+
     void addHistoryRows_refusesNonIntegerSubCategory_data()
     {
         QTest::addColumn<QString>("subCategory");
