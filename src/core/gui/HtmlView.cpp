@@ -99,6 +99,10 @@ protected:
     }
 };
 
+// QWebEnginePage::setHtml refuses documents above 2 MB; larger ones are written to
+// a file beside the program so that relative picture paths resolve the same way.
+constexpr qsizetype SetHtmlLimit = 1536 * 1024;
+
 std::function<void(const QUrl &)> &externalLinkHandler()
 {
     static std::function<void(const QUrl &)> handler = [](const QUrl &url) { QDesktopServices::openUrl(url); };
@@ -311,30 +315,28 @@ bool HtmlView::holdsPreloaded(const QUrl &url) const
 
 void HtmlView::loadDocument(const QString &html, const QUrl &baseUrl)
 {
-    // The document is written to a file beside its pictures and loaded from there:
-    // the renderer that draws the program's other pages (every file page shares
-    // one) draws it too. Given as text it would arrive as a data: URL, which the
-    // engine draws in a renderer process of its own (about 20 MB more per view).
     const QByteArray bytes = html.toUtf8();
     if (!m_documentFile.isEmpty())
         QFile::remove(m_documentFile);
     m_documentFile.clear();
-    QTemporaryFile file(QDir(baseUrl.toLocalFile()).filePath(QStringLiteral(".vellum-page-XXXXXX.html")));
-    file.setAutoRemove(false);
-    if (baseUrl.isLocalFile() && file.open() && file.write(bytes) == bytes.size() && file.flush()) {
-        file.close();
-        m_documentFile = file.fileName();
-        beginLoad(QUrl::fromLocalFile(m_documentFile));
-        load(QUrl::fromLocalFile(m_documentFile));
+    if (bytes.size() < SetHtmlLimit) {
+        beginLoad(QUrl(QStringLiteral("data:")));
+        setContent(bytes, QStringLiteral("text/html;charset=UTF-8"), baseUrl);
         return;
     }
-    // Without a writable folder: as text, within the engine's own limit.
-    if (file.isOpen()) {
-        file.close();
-        file.remove();
+    QTemporaryFile file(QDir(baseUrl.toLocalFile()).filePath(QStringLiteral(".vellum-page-XXXXXX.html")));
+    file.setAutoRemove(false);
+    if (!file.open()) {
+        // Without a writable folder fall back to the engine's own limit.
+        beginLoad(QUrl(QStringLiteral("data:")));
+        setContent(bytes, QStringLiteral("text/html;charset=UTF-8"), baseUrl);
+        return;
     }
-    beginLoad(QUrl(QStringLiteral("data:")));
-    setContent(bytes, QStringLiteral("text/html;charset=UTF-8"), baseUrl);
+    file.write(bytes);
+    file.close();
+    m_documentFile = file.fileName();
+    beginLoad(QUrl::fromLocalFile(m_documentFile));
+    load(QUrl::fromLocalFile(m_documentFile));
 }
 
 void HtmlView::onLoadFinished(bool ok)

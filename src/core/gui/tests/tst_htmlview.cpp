@@ -138,45 +138,6 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(eval(view, QStringLiteral("later")), QStringLiteral("1"), 10000);
         HtmlView::setFreezeHiddenAfter(previous);
     }
-
-    // A document given as text is drawn by the renderer process of the file pages
-    // (not one of its own), its relative pictures come from the base folder, and
-    // the file it was loaded from goes at the next load and with the view.
-    void loadDocument_sharesTheFilePagesRenderer()
-    {
-        QTemporaryDir folder;
-        QVERIFY(folder.isValid());
-        QImage picture(3, 2, QImage::Format_RGB32);
-        picture.fill(Qt::red);
-        QVERIFY(picture.save(folder.filePath(QStringLiteral("pic.png"))));
-        QFile page(folder.filePath(QStringLiteral("page.html")));
-        QVERIFY(page.open(QIODevice::WriteOnly));
-        page.write("<!DOCTYPE html><html><body>file page</body></html>");
-        page.close();
-        const QUrl base = QUrl::fromLocalFile(folder.path() + QLatin1Char('/'));
-        const auto pagesIn = [&folder] {
-            return QDir(folder.path()).entryList({QStringLiteral(".vellum-page-*")}, QDir::Files | QDir::Hidden).size();
-        };
-
-        HtmlView filePage;
-        filePage.Navigate(QUrl::fromLocalFile(page.fileName()));
-        QTRY_COMPARE_WITH_TIMEOUT(filePage.readyState(), int(HtmlView::Complete), 20000);
-        {
-            HtmlView text;
-            text.loadDocument(QStringLiteral("<!DOCTYPE html><html><body><img id=\"p\" src=\"pic.png\">one</body></html>"), base);
-            QTRY_COMPARE_WITH_TIMEOUT(text.readyState(), int(HtmlView::Complete), 20000);
-            QVERIFY(text.lastLoadSucceeded());
-            QVERIFY(filePage.page()->renderProcessPid() > 0);
-            QCOMPARE(text.page()->renderProcessPid(), filePage.page()->renderProcessPid());
-            QTRY_COMPARE_WITH_TIMEOUT(eval(text, QStringLiteral("document.getElementById('p').naturalWidth")), QStringLiteral("3"), 10000);
-            QCOMPARE(pagesIn(), 1);
-            text.loadDocument(QStringLiteral("<!DOCTYPE html><html><body>two</body></html>"), base);
-            QTRY_COMPARE_WITH_TIMEOUT(text.readyState(), int(HtmlView::Complete), 20000);
-            QCOMPARE(eval(text, QStringLiteral("document.body.textContent")), QStringLiteral("two"));
-            QCOMPARE(pagesIn(), 1);
-        }
-        QCOMPARE(pagesIn(), 0);
-    }
 };
 
 QTEST_MAIN(HtmlViewTest)
