@@ -3,7 +3,7 @@
 // events to the new content painted on screen. scripts/bench.sh runs it several
 // times and tabulates the figure lines it prints.
 //
-//   QTWEBENGINE_DISABLE_SANDBOX=1 xvfb-run -a -s "-screen 0 1600x1000x24" build-release/bench/bench_learner [--bank FILE] [--soak [--switches N]] [--unprepared | --no-frames-ahead] [--no-freeze | --freeze-after MS] [--default-heap] [--whole-pages] [--chapters-only]
+//   QTWEBENGINE_DISABLE_SANDBOX=1 xvfb-run -a -s "-screen 0 1600x1000x24" build-release/bench/bench_learner [--bank FILE] [--soak [--switches N]] [--unprepared | --frames-ahead] [--no-freeze | --freeze-after MS] [--default-heap] [--whole-pages] [--chapters-only]
 //
 // --default-heap: the C library's heap settings instead of the program's
 // (see EngineHeap), to compare.
@@ -19,7 +19,8 @@
 //
 // --unprepared: nothing is prepared after the first paint (no web view made ahead
 // for the next module, no module frame made ahead, no score table laid out in the
-// message window), to compare. --no-frames-ahead: all of that but the frames.
+// message window), to compare. --frames-ahead: the module frames made ahead
+// after the first paint as well (off in the program), to compare.
 //
 // Without --soak: a toolbar click to the module's first page painted, for every
 // module but the study plan (shown at start); side-bar click to page painted for
@@ -690,8 +691,8 @@ int main(int argc, char *argv[])
         if (main->viewReserve())
             main->viewReserve()->setWanted(false);
     }
-    if (hasFlag(argc, argv, "--no-frames-ahead"))
-        main->setFramesAhead(false);
+    if (hasFlag(argc, argv, "--frames-ahead"))
+        main->setFramesAhead(true);
     main->resize(1280, 800);
     main->show();
     if (TfrmBaseTab *first = Modules::frame(main, Modules::StudyPlan))

@@ -65,7 +65,10 @@ public:
     // is not on the toolbar.
     TfrmBaseTab *PrepareModule(const QString &key);
     // Whether the frames of the modules not yet opened are made ahead after the
-    // first paint (on unless turned off, to compare or to test one way).
+    // first paint. Off: on a quiet machine every first opening takes 60-120 ms
+    // without it, and the frames made ahead cost two renderer processes
+    // (about 160 MB RSS) and stood in the way of the learner's first clicks on a
+    // busy one (docs/bench/first-time.md).
     void setFramesAhead(bool on) { m_framesAhead = on; }
     // Chooses the toolbar button of the module key, as a click would; false when
     // the toolbar has no such module.
@@ -138,5 +141,5 @@ private:
     ViewReserve *m_viewReserve = nullptr;
     bool m_firstPaintSeen = false;
     bool m_preparing = false; // a frame made ahead is loading its template
-    bool m_framesAhead = true;
+    bool m_framesAhead = false;
 };
