@@ -512,19 +512,6 @@ void soak(TfrmMain *main, const Generated &generated, int switches)
 
 // ---- the learner's data at scale --------------------------------------------------
 
-template <typename Work>
-double medianMs(int runs, Work work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    return median(times);
-}
-
 // A marked page of `size` questions of the bank's sets as the page hands it to
 // the program: the right and wrong lists ("set:ids|" per set, in step) and the
 // answers on record; every third question wrong.

@@ -118,20 +118,6 @@ void Shots(const QString &folder)
     }
 }
 
-// Milliseconds of `work`, the median of `runs` runs.
-template <typename Work>
-double MedianMs(int runs, Work work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    return Bench::median(times);
-}
-
 // Each read of the page and the page's assembly on their own, so that the time
 // from the click can be split into reading, writing the page and the engine.
 void ReadFigures()
@@ -148,26 +134,26 @@ void ReadFigures()
                           Range{"all", Learner::Stats::Range::All}}) {
         const QDate from = Learner::Stats::RangeStart(r.range, today);
         const QString tail = QStringLiteral(" (range %1)").arg(QLatin1String(r.name));
-        Bench::printFigure(QStringLiteral("read: day totals") + tail, MedianMs(5, [&] { DayTotals(*dmMain); }));
+        Bench::printFigure(QStringLiteral("read: day totals") + tail, Bench::medianMs(5, [&] { DayTotals(*dmMain); }));
         // As the page reads it: a range holding every day on record from the kept totals.
         const auto days = DayTotals(*dmMain);
         const bool holdsAll = !from.isValid() || !days || days->isEmpty() || from <= days->first().day;
         Bench::printFigure(QStringLiteral("read: practice by item and type") + tail,
-                           MedianMs(5, [&] { PracticeByItemAndType(*dmMain, holdsAll ? QDate() : from); }));
+                           Bench::medianMs(5, [&] { PracticeByItemAndType(*dmMain, holdsAll ? QDate() : from); }));
         Bench::printFigure(QStringLiteral("read: item recalls") + tail,
-                           MedianMs(5, [&] { ItemRecalls(*dmMain, sources.chapterModuleKey, today); }));
+                           Bench::medianMs(5, [&] { ItemRecalls(*dmMain, sources.chapterModuleKey, today); }));
         Bench::printFigure(QStringLiteral("read: this week's markings") + tail,
-                           MedianMs(5, [&] { MarkingTimes(*dmMain, today.addDays(1 - today.dayOfWeek())); }));
+                           Bench::medianMs(5, [&] { MarkingTimes(*dmMain, today.addDays(1 - today.dayOfWeek())); }));
         Bench::printFigure(QStringLiteral("read: section scores") + tail,
-                           MedianMs(5, [&] { SectionScores(*dmMain, sources.examModule, from); }));
-        Bench::printFigure(QStringLiteral("read: forecasts") + tail, MedianMs(5, [&] { ForecastPoints(*dmMain, from); }));
+                           Bench::medianMs(5, [&] { SectionScores(*dmMain, sources.examModule, from); }));
+        Bench::printFigure(QStringLiteral("read: forecasts") + tail, Bench::medianMs(5, [&] { ForecastPoints(*dmMain, from); }));
         std::optional<Learner::Stats::Figures> figures;
         Bench::printFigure(QStringLiteral("all figures computed") + tail,
-                           MedianMs(5, [&] { figures = Learner::Stats::Compute(*dmMain, sources, r.range, today); }));
+                           Bench::medianMs(5, [&] { figures = Learner::Stats::Compute(*dmMain, sources, r.range, today); }));
         if (figures) {
             QString html;
             Bench::printFigure(QStringLiteral("page assembled") + tail,
-                               MedianMs(5, [&] { html = Markup::StatisticsDocument(*figures); }));
+                               Bench::medianMs(5, [&] { html = Markup::StatisticsDocument(*figures); }));
             Bench::printFigure(QStringLiteral("page size") + tail, double(html.toUtf8().size()) / 1024.0, QStringLiteral("KB"));
         }
     }

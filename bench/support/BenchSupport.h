@@ -12,6 +12,7 @@
 #include <QString>
 #include <QMap>
 #include <QDate>
+#include <QElapsedTimer>
 
 #include <functional>
 #include <vector>
@@ -81,6 +82,20 @@ QString cacheArgument(int argc, char *argv[]);
 
 // The median of the figures (which it sorts); 0 for none.
 double median(std::vector<double> figures);
+
+// Milliseconds of `work`, the median of `runs` runs.
+template <typename Work>
+double medianMs(int runs, Work work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return median(times);
+}
 
 // The toolbar modules by key ("1" study plan ... "7" contact). The only place
 // that knows how the main window holds its buttons and frames.

@@ -281,6 +281,18 @@ void MainWindowTest::failedStart_buildsNothing()
 
 namespace {
 
+// The first chapter (解剖学) shows two questions.
+void addChapterQuestions(TestProgram &program)
+{
+    GuiTest::BankRows(program)
+        .type(901, QStringLiteral("单项选择"), 1)
+        .set(311, 901, 3111)
+        .question({311101, 3111, 1, QStringLiteral("Which organ pumps blood? 心脏"), {QStringLiteral("heart"), QStringLiteral("lung")},
+                   QStringLiteral("A"), QStringLiteral("heart 心脏")})
+        .question({311102, 3111, 2, QStringLiteral("Which organ breathes?"), {QStringLiteral("liver"), QStringLiteral("lung")},
+                   QStringLiteral("B"), QStringLiteral("lung 肺")});
+}
+
 // The chapters module opened after the first page, in the dark theme and two
 // text steps up, both chosen after the reserve view (when used) had loaded.
 struct OpenedPage
@@ -330,14 +342,7 @@ void MainWindowTest::reserveView_showsWhatAFreshViewShows()
 {
     TestProgram program;
     fillShellBank(program);
-    // The first chapter (解剖学) shows two questions.
-    GuiTest::BankRows(program)
-        .type(901, QStringLiteral("单项选择"), 1)
-        .set(311, 901, 3111)
-        .question({311101, 3111, 1, QStringLiteral("Which organ pumps blood? 心脏"), {QStringLiteral("heart"), QStringLiteral("lung")},
-                   QStringLiteral("A"), QStringLiteral("heart 心脏")})
-        .question({311102, 3111, 2, QStringLiteral("Which organ breathes?"), {QStringLiteral("liver"), QStringLiteral("lung")},
-                   QStringLiteral("B"), QStringLiteral("lung 肺")});
+    addChapterQuestions(program);
     RecordingPrompter prompter;
     const OpenedPage fresh = openChaptersModule(program, false);
     const OpenedPage reserved = openChaptersModule(program, true);
@@ -441,13 +446,7 @@ void MainWindowTest::framesAhead_showWhatAClickShows()
 {
     TestProgram program;
     fillShellBank(program);
-    GuiTest::BankRows(program)
-        .type(901, QStringLiteral("单项选择"), 1)
-        .set(311, 901, 3111)
-        .question({311101, 3111, 1, QStringLiteral("Which organ pumps blood? 心脏"), {QStringLiteral("heart"), QStringLiteral("lung")},
-                   QStringLiteral("A"), QStringLiteral("heart 心脏")})
-        .question({311102, 3111, 2, QStringLiteral("Which organ breathes?"), {QStringLiteral("liver"), QStringLiteral("lung")},
-                   QStringLiteral("B"), QStringLiteral("lung 肺")});
+    addChapterQuestions(program);
     RecordingPrompter prompter;
     bool heldUntouched = false;
     // The frame made ahead first: the click's own run would write the history.
